@@ -1,0 +1,97 @@
+# Shared helpers of the database scripts. Sourced, not run.
+# shellcheck shell=bash
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PG_VERSION=15
+PG_CLUSTER=main
+PG_PORT=5432
+PG_SOCKET_DIR=/var/run/postgresql
+
+# Drops a database that a failed script left half made.
+drop_db_quietly() {
+    pg_admin -d postgres -v name="$1" \
+        <<<'set client_min_messages = warning; drop database if exists :"name" with (force);' \
+        >/dev/null 2>&1 || true
+}
+
+die() {
+    echo "$(basename "$0"): $*" >&2
+    exit 1
+}
+
+# psql as the cluster's superuser over the local socket, stopping at the first error.
+pg_admin() {
+    local env=(env -u PGUSER -u PGPASSWORD -u PGDATABASE -u PGSERVICE
+               PGHOST="$PG_SOCKET_DIR" PGPORT="$PG_PORT")
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "${env[@]}" psql -X -q -v ON_ERROR_STOP=1 "$@"
+    else
+        sudo -u postgres "${env[@]}" psql -X -q -v ON_ERROR_STOP=1 "$@"
+    fi
+}
+
+# Database names are passed to psql as variables and quoted there; keep them to
+# what a shell word and a file name can carry without surprises.
+check_db_name() {
+    [[ "$1" =~ ^[A-Za-z_][A-Za-z0-9_]{0,62}$ ]] \
+        || die "bad database name '$1' (letters, digits and _ only)"
+}
+
+db_exists() {
+    local n
+    n="$(pg_admin -At -v name="$1" -d postgres \
+          <<<"select count(*) from pg_database where datname = :'name';")" \
+        || die "cannot reach the database server (run scripts/start-db)"
+    [ "$n" = "1" ]
+}
+
+# The cluster-wide roles every database of the system relies on.
+#   sys           the service account; owns the schema accounts_dep of each database
+#   kolvan_erp    owns the enterprise schemas (persons, goods, documents, warehouse)
+#   kolvan_audit  owns the change log; no login of the program uses it
+#   kolvan_user   group of the program's logins: read access to the enterprise data
+ensure_roles() {
+    pg_admin -d postgres <<'SQL'
+do $$
+begin
+    if not exists (select from pg_roles where rolname = 'sys') then
+        create role sys login;
+    end if;
+    alter role sys login nosuperuser nocreatedb nocreaterole noreplication
+        password 'tovlamu';
+    if not exists (select from pg_roles where rolname = 'kolvan_erp') then
+        create role kolvan_erp nologin;
+    end if;
+    if not exists (select from pg_roles where rolname = 'kolvan_audit') then
+        create role kolvan_audit nologin;
+    end if;
+    if not exists (select from pg_roles where rolname = 'kolvan_user') then
+        create role kolvan_user nologin;
+    end if;
+    if not pg_has_role('sys', 'kolvan_user', 'member') then
+        grant kolvan_user to sys;
+    end if;
+end
+$$;
+SQL
+}
+
+# The per-database settings. CREATE DATABASE ... TEMPLATE does not copy them,
+# so both create-db and clone-db apply them through this one function.
+apply_db_settings() {
+    stage_db_dir
+    pg_admin -d "$1" -v dbname="$1" -f "$STAGED_DB_DIR/database-settings.sql"
+}
+
+# psql runs as the postgres user, which may not be able to read the work tree
+# (a clone under /root, say). Hand it a readable copy of db/.
+# Call in the script's own shell (not in $(...)): it sets STAGED_DB_DIR.
+STAGED_DB_DIR=""
+stage_db_dir() {
+    if [ -z "$STAGED_DB_DIR" ]; then
+        STAGED_DB_DIR="$(mktemp -d /tmp/kolvan-db.XXXXXX)"
+        trap 'rm -rf "$STAGED_DB_DIR"' EXIT
+        cp -r "$ROOT/db/." "$STAGED_DB_DIR/"
+        chmod -R a+rX "$STAGED_DB_DIR"
+    fi
+}

@@ -1,0 +1,55 @@
+#include "app/data_module.h"
+
+#include "db/statements.h"
+#include "platform/widgets/messages.h"
+
+namespace app {
+
+DataModule::DataModule(const ConnectionDefaults &defaults, QObject *parent) : QObject(parent), defaults_(defaults) {
+    setObjectName(QStringLiteral("DataModule6"));
+
+    Smena1.setSql(db::journalQuery(1));
+    Smena2.setSql(db::journalQuery(2));
+    Smena3.setSql(db::journalQuery(3));
+    Smena4.setSql(db::journalQuery(4));
+    Workers.setSql(db::workersQuery());
+    Izdel.setSql(db::izdelQuery());
+    Oper.setSql(db::operQuery());
+    Vid_oper.setSql(db::vidOperQuery());
+    H_Tabel_1.setSql(db::hTabelShiftQuery(1));
+    H_Tabel_2.setSql(db::hTabelShiftQuery(2));
+    H_Tabel_3.setSql(db::hTabelShiftQuery(3));
+    Oper_ins.setSql(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) \r\n"
+                                   "values (:oper_vid, :naimen, :i_id, :cena_new)\r\n"));
+    Oper_ed.setSql(QStringLiteral("update accounts_dep.oper set vid=:oper_vid, naimen=:naimen,  i_id=:i_id where id=:id"));
+    Oper_del.setSql(QStringLiteral("delete from accounts_dep.oper where id=:id"));
+
+    ADO_DB.setConnectionString(defaultConnectionText(defaults_));
+    ADO_DB.open();
+}
+
+platform::Dataset &DataModule::journalQuery(int shift) {
+    switch (shift) {
+    case 2:
+        return Smena2;
+    case 3:
+        return Smena3;
+    case 4:
+        return Smena4;
+    default:
+        return Smena1;
+    }
+}
+
+bool DataModule::IsDuplicate(const QString &statement, const QString &message) {
+    Control.close();
+    Control.clearSql();
+    Control.addSql(statement);
+    Control.open();
+    const bool duplicate = Control.field(QStringLiteral("cnt")).asInt() > 0;
+    if (duplicate) platform::errorBox(message);
+    Control.close();
+    return duplicate;
+}
+
+} // namespace app

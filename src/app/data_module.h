@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/connection_text.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+
+#include <QObject>
+
+namespace app {
+
+// The shared database layer: the one connection ADO_DB and the datasets and commands
+// that more than one window uses. Created by the journal window at start-up; the
+// connection opens at once with the default connection text.
+class DataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit DataModule(const ConnectionDefaults &defaults, QObject *parent = nullptr);
+
+    const ConnectionDefaults &defaults() const { return defaults_; }
+
+    // Runs the count statement S on Control; when its cnt is above 0, shows M in an error
+    // box and answers true.
+    bool IsDuplicate(const QString &statement, const QString &message);
+
+    // The journal query of a shift: Smena2, Smena3, Smena4 for 2 to 4, Smena1 otherwise.
+    platform::Dataset &journalQuery(int shift);
+
+    platform::Connection ADO_DB;
+
+    platform::Dataset Smena1{ADO_DB, QStringLiteral("Smena1")};
+    platform::Dataset Smena2{ADO_DB, QStringLiteral("Smena2")};
+    platform::Dataset Smena3{ADO_DB, QStringLiteral("Smena3")};
+    platform::Dataset Smena4{ADO_DB, QStringLiteral("Smena4")};
+    platform::Dataset Workers{ADO_DB, QStringLiteral("Workers")};
+    platform::Dataset Izdel{ADO_DB, QStringLiteral("Izdel")};
+    platform::Dataset Oper{ADO_DB, QStringLiteral("Oper")};
+    platform::Dataset Vid_oper{ADO_DB, QStringLiteral("Vid_oper")};
+    platform::Dataset H_Tabel_1{ADO_DB, QStringLiteral("H_Tabel_1")};
+    platform::Dataset H_Tabel_2{ADO_DB, QStringLiteral("H_Tabel_2")};
+    platform::Dataset H_Tabel_3{ADO_DB, QStringLiteral("H_Tabel_3")};
+    platform::Dataset Control{ADO_DB, QStringLiteral("Control")};
+    platform::Command DelSmena{ADO_DB};
+    platform::Command H_Tabel_ins{ADO_DB};
+    platform::Command Oper_ins{ADO_DB};
+    platform::Command Oper_ed{ADO_DB};
+    platform::Command Oper_del{ADO_DB};
+
+private:
+    ConnectionDefaults defaults_;
+};
+
+} // namespace app

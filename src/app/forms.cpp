@@ -1,0 +1,71 @@
+#include "app/forms.h"
+
+#include "app/data_module.h"
+#include "journal/journal_window.h"
+#include "platform/data/db_error.h"
+#include "platform/widgets/messages.h"
+
+#include <QApplication>
+
+namespace app {
+
+PendingWindow::PendingWindow(const QString &formName, const QString &caption, QWidget *parent) : QDialog(parent) {
+    setObjectName(formName);
+    setWindowTitle(caption);
+}
+
+Forms &forms() {
+    static Forms f;
+    return f;
+}
+
+void createForms(const ConnectionDefaults &defaults) {
+    Forms &f = forms();
+    f.Form1 = new journal::JournalWindow(defaults);
+    f.DataModule6 = &f.Form1->dm();
+    QWidget *main = f.Form1;
+    auto pending = [main](const char *name, const QString &caption) {
+        return new PendingWindow(QLatin1String(name), caption, main);
+    };
+    f.Form3 = pending("TForm3", QStringLiteral("Изделия"));
+    f.Form4 = pending("TForm4", QStringLiteral("Операции"));
+    f.Form5 = pending("TForm5", QStringLiteral("Список рабочих"));
+    f.Form8 = pending("TForm8", QStringLiteral("Виды операций"));
+    f.Form9 = pending("TForm9", QString());
+    f.Form10 = pending("TForm10", QString());
+    f.Form11 = pending("TForm11", QString());
+    f.Form18 = pending("TForm18", QStringLiteral("Отчеты"));
+    f.Form19 = pending("TForm19", QStringLiteral("Табель по времени"));
+    f.Form21 = pending("TForm21", QString());
+    f.Form15 = pending("TForm15", QString());
+    f.Form16 = pending("TForm16", QString());
+    f.Form17 = pending("TForm17", QString());
+    f.Form20 = pending("TForm20", QString());
+    f.Form22 = pending("TForm22", QStringLiteral("Норматив"));
+    f.Form24 = pending("TForm24", QStringLiteral("Материал"));
+    f.Form25 = pending("TForm25", QString());
+}
+
+void destroyForms() {
+    Forms &f = forms();
+    delete f.Form1; // owns the data module and every other window
+    f = Forms{};
+}
+
+int runProgram(const ConnectionDefaults &defaults) {
+    int code = 0;
+    try {
+        createForms(defaults);
+        forms().Form1->exec();
+    } catch (const platform::DbError &e) {
+        platform::standardErrorBox(e.message());
+        code = 1;
+    } catch (const std::exception &e) {
+        platform::standardErrorBox(QString::fromUtf8(e.what()));
+        code = 1;
+    }
+    destroyForms();
+    return code;
+}
+
+} // namespace app

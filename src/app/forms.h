@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/connection_text.h"
+
+#include <QDialog>
+#include <QStringList>
+
+namespace journal {
+class JournalWindow;
+}
+
+namespace app {
+
+class DataModule;
+
+// A window whose content a later part of the program builds; it exists from start-up on
+// under its form name so that openers and tests find it.
+class PendingWindow : public QDialog {
+    Q_OBJECT
+public:
+    PendingWindow(const QString &formName, const QString &caption, QWidget *parent = nullptr);
+};
+
+// Every window of the program, created once at start-up in a fixed order and hidden
+// between uses. Windows reach one another through here.
+struct Forms {
+    journal::JournalWindow *Form1 = nullptr;
+    DataModule *DataModule6 = nullptr;
+    QDialog *Form3 = nullptr;  // product list
+    QDialog *Form4 = nullptr;  // operations
+    QDialog *Form5 = nullptr;  // worker list
+    QDialog *Form8 = nullptr;  // operation types
+    QDialog *Form9 = nullptr;  // operation type editor
+    QDialog *Form10 = nullptr; // operation editor
+    QDialog *Form11 = nullptr; // entry dialog
+    QDialog *Form18 = nullptr; // reports
+    QDialog *Form19 = nullptr; // time timesheet
+    QDialog *Form21 = nullptr; // report layouts
+    QDialog *Form15 = nullptr;
+    QDialog *Form16 = nullptr;
+    QDialog *Form17 = nullptr;
+    QDialog *Form20 = nullptr;
+    QDialog *Form22 = nullptr; // norms
+    QDialog *Form24 = nullptr; // materials
+    QDialog *Form25 = nullptr; // report layout
+};
+
+Forms &forms();
+inline DataModule &dm() { return *forms().DataModule6; }
+
+// Creates every window in the start-up order. Throws DbError when the data module cannot
+// connect.
+void createForms(const ConnectionDefaults &defaults);
+// Destroys them (end of the program, end of a test).
+void destroyForms();
+
+// The program: start-up under one guard, the message loop, the exit code. A failed start
+// (no connection) shows the error and returns a non-zero code.
+int runProgram(const ConnectionDefaults &defaults);
+
+} // namespace app

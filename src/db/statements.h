@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Statement texts that more than one window uses, exactly as they run.
+namespace db {
+
+// Product stage as text: 0 finished product, any other value blanks.
+inline const QString kStageExpr =
+    QStringLiteral("(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END))");
+// Earnings of one entry: good pieces times price, rounded to kopecks.
+inline const QString kJournalSummaExpr =
+    QStringLiteral("round((kol_vo::numeric-brak::numeric)*smena.cena::numeric, 2)");
+
+inline const QString kStageFinished = QStringLiteral("Готовая продукция");
+inline const QString kStageBlanks = QStringLiteral("Заготовки");
+inline QString stageText(int naimen) { return naimen == 0 ? kStageFinished : kStageBlanks; }
+
+// The journal of one shift for one day (parameters data, ok). Shift 1 orders a worker's
+// rows by mark, operation type, stage and colour; shifts 2 to 4 by worker name only.
+QString journalQuery(int shift);
+
+QString workersQuery();
+QString izdelQuery();
+QString operQuery();
+QString vidOperQuery();
+// One month of the hours timesheet of shift 1, 2 or 3 (parameters mnth, yea).
+QString hTabelShiftQuery(int shift);
+
+} // namespace db

@@ -1,0 +1,203 @@
+#include "platform/data/dataset.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/db_error.h"
+#include "platform/data/sql_text.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace platform {
+
+namespace {
+
+// Prepares and runs a statement with its parameters bound by position; statements
+// without parameters go to the server as they are.
+void run(QSqlQuery &q, const Statement &st, const Parameters &params) {
+    q.setForwardOnly(true);
+    if (!st.connection().isOpen()) throw DbError(QStringLiteral("Нет подключения к базе данных"));
+    PositionalStatement ps = toPositional(st.sql());
+    bool ok;
+    if (ps.names.isEmpty()) {
+        ok = q.exec(st.sql());
+    } else {
+        if (!q.prepare(ps.text)) throw DbError(sqlErrorText(q.lastError()));
+        for (const QString &n : ps.names) {
+            if (!params.has(n)) throw DbError(QStringLiteral("Параметр '%1' не задан").arg(n));
+            q.addBindValue(params.get(n));
+        }
+        ok = q.exec();
+    }
+    if (!ok) throw DbError(sqlErrorText(q.lastError()));
+}
+
+} // namespace
+
+Dataset::Dataset(Connection &c, const QString &name, QObject *parent) : QObject(parent), Statement(c) {
+    setObjectName(name);
+}
+
+void Dataset::open() {
+    if (open_) return;
+    QSqlQuery q(conn_->database());
+    run(q, *this, params_);
+    const QSqlRecord rec = q.record();
+    columns_ = rec.count();
+    names_.clear();
+    index_.clear();
+    for (int i = 0; i < columns_; ++i) {
+        names_ << rec.fieldName(i);
+        index_.insert(rec.fieldName(i).toLower(), i);
+    }
+    cells_.clear();
+    while (q.next())
+        for (int i = 0; i < columns_; ++i) cells_.push_back(q.value(i));
+    open_ = true;
+    applyFilter();
+}
+
+void Dataset::close() {
+    if (!open_) return;
+    open_ = false;
+    cells_.clear();
+    visible_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    emit reset();
+    emit currentChanged(0);
+}
+
+void Dataset::applyFilter() {
+    visible_.clear();
+    const int rows = columns_ ? int(cells_.size() / columns_) : 0;
+    visible_.reserve(rows);
+    const bool use = filtered_ && !filterRule_.isEmpty();
+    int base = 0;
+    auto idx = [this](const QString &n) { return fieldIndex(n); };
+    auto val = [this, &base](int col) -> const QVariant & { return cells_[size_t(base + col)]; };
+    for (int r = 0; r < rows; ++r) {
+        base = r * columns_;
+        if (!use || filterRule_.matches(idx, val)) visible_.push_back(r);
+    }
+    cur_ = visible_.empty() ? -1 : 0;
+    eof_ = bof_ = visible_.empty();
+    emit reset();
+    emit currentChanged(recNo());
+}
+
+void Dataset::moveTo(int index) {
+    if (visible_.empty()) return;
+    if (index < 0) index = 0;
+    if (index >= int(visible_.size())) index = int(visible_.size()) - 1;
+    eof_ = bof_ = false;
+    if (index == cur_) return;
+    cur_ = index;
+    emit currentChanged(recNo());
+}
+
+void Dataset::setRecNo(int recNo) { moveTo(recNo - 1); }
+
+void Dataset::first() {
+    moveTo(0);
+    bof_ = true;
+    eof_ = visible_.empty();
+}
+
+void Dataset::last() {
+    moveTo(int(visible_.size()) - 1);
+    eof_ = true;
+    bof_ = visible_.empty();
+}
+
+void Dataset::next() {
+    if (cur_ + 1 < int(visible_.size())) {
+        moveTo(cur_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::prior() {
+    if (cur_ > 0) {
+        moveTo(cur_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+
+int Dataset::fieldIndex(const QString &name) const { return index_.value(name.toLower(), -1); }
+
+FieldValue Dataset::field(const QString &name) const {
+    int col = fieldIndex(name);
+    if (col < 0) {
+        if (!open_)
+            throw DbError(QStringLiteral("%1: набор данных закрыт").arg(objectName()));
+        throw DbError(QStringLiteral("%1: поле '%2' не найдено").arg(objectName(), name));
+    }
+    if (cur_ < 0) return FieldValue(name, QVariant());
+    return FieldValue(name, cells_[size_t(visible_[size_t(cur_)]) * columns_ + col]);
+}
+
+const QVariant &Dataset::valueAt(int row, int column) const {
+    return cells_[size_t(visible_[size_t(row)]) * columns_ + column];
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value) {
+    int col = fieldIndex(fieldName);
+    if (col < 0) throw DbError(QStringLiteral("%1: поле '%2' не найдено").arg(objectName(), fieldName));
+    bool numeric = false;
+    double want = value.toDouble(&numeric);
+    if (value.typeId() == QMetaType::QString) numeric = false;
+    for (int i = 0; i < int(visible_.size()); ++i) {
+        const QVariant &v = valueAt(i, col);
+        if (v.isNull()) continue;
+        bool hit;
+        if (numeric) {
+            bool ok = false;
+            double have = v.toDouble(&ok);
+            hit = ok && have == want;
+        } else {
+            hit = v.toString() == value.toString();
+        }
+        if (hit) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::setFilter(const QString &text) {
+    filterText_ = text;
+    filterRule_ = RowFilter(text);
+    if (open_ && filtered_) applyFilter();
+}
+
+void Dataset::setFiltered(bool on) {
+    if (filtered_ == on) return;
+    filtered_ = on;
+    if (open_) applyFilter();
+}
+
+int Command::execute() {
+    QSqlQuery q(conn_->database());
+    run(q, *this, params_);
+    names_.clear();
+    values_.clear();
+    if (q.isSelect() && q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            names_ << rec.fieldName(i).toLower();
+            values_ << q.value(i);
+        }
+    }
+    return q.numRowsAffected();
+}
+
+FieldValue Command::returned(const QString &name) const {
+    int i = names_.indexOf(name.toLower());
+    if (i < 0) throw DbError(QStringLiteral("Поле '%1' не возвращено").arg(name));
+    return FieldValue(name, values_[i]);
+}
+
+} // namespace platform

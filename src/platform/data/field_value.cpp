@@ -1,0 +1,141 @@
+#include "platform/data/field_value.h"
+
+#include "platform/data/db_error.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+const QLocale &ru() {
+    static const QLocale loc = [] {
+        QLocale l(QLocale::Russian, QLocale::Russia);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return loc;
+}
+
+bool isIntegerType(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(const QVariant &v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+} // namespace
+
+QString formatNumber(double v) {
+    if (v == 0) return QStringLiteral("0");
+    QString s = ru().toString(v, 'g', 15);
+    return s;
+}
+
+QString formatDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+
+QString formatDateTime(const QDateTime &dt) {
+    if (!dt.isValid()) return {};
+    if (dt.time() == QTime(0, 0)) return formatDate(dt.date());
+    return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString displayText(const QVariant &v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (isIntegerType(v)) return QString::number(v.toLongLong());
+    if (isFloatType(v)) return formatNumber(v.toDouble());
+    if (v.typeId() == QMetaType::QDate) return formatDate(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime) return formatDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return v.toString();
+}
+
+int toInt(const QString &text) {
+    bool ok = false;
+    int v = text.trimmed().toInt(&ok);
+    if (!ok) throw ConversionError(QStringLiteral("'%1' не является целым числом").arg(text));
+    return v;
+}
+
+qint64 toInt64(const QString &text) {
+    bool ok = false;
+    qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok) throw ConversionError(QStringLiteral("'%1' не является целым числом").arg(text));
+    return v;
+}
+
+double toDouble(const QString &text) {
+    QString t = text.trimmed();
+    t.replace(u'.', u',');
+    bool ok = false;
+    double v = ru().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        throw ConversionError(QStringLiteral("'%1' не является числом").arg(text));
+    return v;
+}
+
+QDate toDate(const QString &text) {
+    QString t = text.trimmed();
+    // A date-time text carries the date first.
+    int space = t.indexOf(u' ');
+    if (space > 0) t = t.left(space);
+    QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    if (!d.isValid()) throw ConversionError(QStringLiteral("'%1' не является датой").arg(text));
+    return d;
+}
+
+QString FieldValue::asString() const { return displayText(v_); }
+
+int FieldValue::asInt() const {
+    if (isNull()) return 0;
+    if (isIntegerType(v_)) return int(v_.toLongLong());
+    if (isFloatType(v_)) return int(std::llround(v_.toDouble()));
+    return toInt(v_.toString());
+}
+
+qint64 FieldValue::asInt64() const {
+    if (isNull()) return 0;
+    if (isIntegerType(v_)) return v_.toLongLong();
+    if (isFloatType(v_)) return std::llround(v_.toDouble());
+    return toInt64(v_.toString());
+}
+
+double FieldValue::asDouble() const {
+    if (isNull()) return 0;
+    if (isIntegerType(v_) || isFloatType(v_)) return v_.toDouble();
+    return toDouble(v_.toString());
+}
+
+QDate FieldValue::asDate() const {
+    if (isNull()) return {};
+    if (v_.typeId() == QMetaType::QDate) return v_.toDate();
+    if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime().date();
+    return toDate(v_.toString());
+}
+
+QDateTime FieldValue::asDateTime() const {
+    if (isNull()) return {};
+    if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime();
+    if (v_.typeId() == QMetaType::QDate) return v_.toDate().startOfDay();
+    return toDate(v_.toString()).startOfDay();
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#include "platform/widgets/guard.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/db_error.h"
+#include "platform/widgets/messages.h"
+
+namespace platform {
+
+void guarded(const std::function<void()> &handler) {
+    try {
+        handler();
+    } catch (const DbError &e) {
+        Connection::rollbackAllOpenTransactions();
+        standardErrorBox(e.message());
+    } catch (const ConversionError &e) {
+        Connection::rollbackAllOpenTransactions();
+        standardErrorBox(e.message());
+    } catch (const std::exception &e) {
+        Connection::rollbackAllOpenTransactions();
+        standardErrorBox(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace platform

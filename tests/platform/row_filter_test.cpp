@@ -1,0 +1,66 @@
+#include "platform/data/row_filter.h"
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One row with the fields the windows filter by.
+struct Row {
+    QStringList names{QStringLiteral("i_id"), QStringLiteral("marka"), QStringLiteral("id_doc"), QStringLiteral("fio")};
+    QVariantList values;
+};
+
+bool matches(const QString &filter, const Row &row) {
+    platform::RowFilter f(filter);
+    return f.matches([&](const QString &n) { return int(row.names.indexOf(n.toLower())); },
+                     [&](int c) -> const QVariant & { return row.values[c]; });
+}
+
+struct FilterCase {
+    const char *filter;
+    bool expected;
+};
+
+class RowFilterCases : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(RowFilterCases, MatchesAsTheWindowsExpect) {
+    Row r;
+    r.values = {QVariant(56), QVariant(QStringLiteral("Кронштейн КР-1")), QVariant(1001.0),
+                QVariant(QStringLiteral("O'Brien Петр"))};
+    EXPECT_EQ(matches(QString::fromUtf8(GetParam().filter), r), GetParam().expected) << GetParam().filter;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RowFilterCases,
+    ::testing::Values(FilterCase{"i_id=56", true}, FilterCase{"i_id=0", false}, FilterCase{"id_doc=1001", true},
+                      FilterCase{"I_ID=56", true},
+                      // prefix match ignores letter case, Cyrillic included
+                      FilterCase{"marka like 'кронш%'", true}, FilterCase{"marka like 'КРОНШ%'", true},
+                      FilterCase{"marka like 'ронш%'", false}, FilterCase{"marka like '%'", true},
+                      FilterCase{"i_id=56 and marka like 'Кр%'", true}, FilterCase{"i_id=57 and marka like 'Кр%'", false},
+                      // a quote typed into a search box is part of the value
+                      FilterCase{"fio like 'O'Brien%'", true}, FilterCase{"fio like 'O'Br%'", true},
+                      FilterCase{"fio like 'O''%'", false}, FilterCase{"fio like ''%'", false},
+                      FilterCase{"i_id=56 and fio like 'o'b%'", true},
+                      // regular-expression characters are plain text
+                      FilterCase{"marka like 'Кронштейн КР-1.%'", false}, FilterCase{"marka like '(%'", false},
+                      // text that is not a filter matches nothing instead of failing
+                      FilterCase{"i_id=", false}, FilterCase{"marka like 'abc", false}, FilterCase{"nonsense", false},
+                      FilterCase{"unknown=1", false}));
+
+TEST(RowFilter, NullNeverMatches) {
+    Row r;
+    r.values = {QVariant(), QVariant(), QVariant(), QVariant()};
+    EXPECT_FALSE(matches(QStringLiteral("i_id=0"), r));
+    EXPECT_FALSE(matches(QStringLiteral("marka like '%'"), r));
+}
+
+TEST(RowFilter, DigitsInTextCompareAsNumbers) {
+    Row r;
+    r.values = {QVariant(QStringLiteral("56")), QVariant(), QVariant(), QVariant()};
+    EXPECT_TRUE(matches(QStringLiteral("i_id=56"), r));
+}
+
+} // namespace

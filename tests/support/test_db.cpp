@@ -1,0 +1,92 @@
+#include "support/test_db.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#ifndef KOLVAN_SOURCE_DIR
+#error KOLVAN_SOURCE_DIR must name the source tree
+#endif
+
+namespace testsupport {
+
+namespace {
+
+QString runScript(const QString &script, const QStringList &args, const QByteArray &input = {}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(sourcePath(QStringLiteral("scripts/") + script), args);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "cannot start " << script.toStdString();
+        return {};
+    }
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << script.toStdString() << " " << args.join(u' ').toStdString() << " failed:\n"
+                      << p.readAllStandardError().toStdString();
+    }
+    return out;
+}
+
+} // namespace
+
+QString sourcePath(const QString &relative) { return QStringLiteral(KOLVAN_SOURCE_DIR "/") + relative; }
+
+TestDatabase::TestDatabase(Kind kind) {
+    name_ = QStringLiteral("kt_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    const QString tpl = kind == Demo ? QStringLiteral("kolvan_test_tpl_demo") : QStringLiteral("kolvan_test_tpl_empty");
+    runScript(QStringLiteral("clone-db"), {tpl, name_});
+}
+
+TestDatabase::~TestDatabase() { runScript(QStringLiteral("drop-db"), {name_}); }
+
+app::ConnectionDefaults TestDatabase::defaults() const {
+    app::ConnectionDefaults d;
+    d.server = QStringLiteral("127.0.0.1");
+    d.database = name_;
+    return d;
+}
+
+QString TestDatabase::driverText(const QString &login, const QString &password) const {
+    return app::driverText(QStringLiteral("127.0.0.1"), name_, login, password);
+}
+
+void TestDatabase::admin(const QString &sql) const {
+    runScript(QStringLiteral("pg-admin"), {QStringLiteral("-d"), name_}, sql.toUtf8());
+}
+
+QString TestDatabase::adminValue(const QString &sql) const {
+    return runScript(QStringLiteral("pg-admin"), {QStringLiteral("-d"), name_, QStringLiteral("-At"), QStringLiteral("-c"), sql})
+        .trimmed();
+}
+
+void seedCatalog(const TestDatabase &db) {
+    db.admin(QStringLiteral(R"SQL(
+insert into cmn_contractor.person(id, s_code, s_caption, b_employee) values
+  (1001, '101', 'Антонов Алексей Иванович', true),
+  (1002, '102', 'Борисова Вера Павловна', true),
+  (1003, '103', 'Васильев Глеб Олегович', true),
+  (1004, '104', 'Григорьев Денис Юрьевич', true),
+  (1005, '105', 'Дмитриева Елена Сергеевна', true);
+insert into accounts_dep.izdel(id, marka, nom, massa) values
+  (1, 'КР-100', 'Кронштейн КР-100', 0.25),
+  (2, 'ПЛ-200', 'Плита ПЛ-200', 1.5),
+  (3, 'ШК-300', 'Шкаф ШК-300', 3);
+insert into accounts_dep.vid_oper(id, vid) values (1, 'Покраска'), (2, 'Сборка'), (3, 'Сварка');
+insert into accounts_dep.oper(id, vid, naimen, i_id, cena_new) values
+  (1, 1, 0, 1, 12.345), (2, 2, 0, 1, 5), (3, 3, 1, 1, 7.5), (4, 1, 0, 2, 20), (5, 2, 1, 3, 30);
+insert into mnf_doc.doc(id, id_doc_kind, s_number, d_date) values (1, 1, '15', date '2024-03-01');
+select setval(pg_get_serial_sequence('accounts_dep.izdel', 'id'), 100),
+       setval(pg_get_serial_sequence('accounts_dep.vid_oper', 'id'), 100),
+       setval(pg_get_serial_sequence('accounts_dep.oper', 'id'), 100);
+)SQL"));
+}
+
+} // namespace testsupport

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/connection_text.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// A database of its own for one test, cloned from a template that the test run builds
+// once from db/ (the schema alone, or the schema with the demo department). Dropped when
+// the test ends.
+class TestDatabase {
+public:
+    enum Kind { Empty, Demo };
+    explicit TestDatabase(Kind kind = Empty);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &name() const { return name_; }
+    // Where the program's built-in connection text points for this test.
+    app::ConnectionDefaults defaults() const;
+    // The ODBC text of a login to this database.
+    QString driverText(const QString &login = QStringLiteral("sys"), const QString &password = QStringLiteral("tovlamu")) const;
+
+    // Runs SQL as the superuser (fixture rows in the enterprise tables, checks of the
+    // change log). Fails the test on an error.
+    void admin(const QString &sql) const;
+    // The first column of the first row of a query run as the superuser, as text.
+    QString adminValue(const QString &sql) const;
+
+private:
+    QString name_;
+};
+
+// The path of a file of the source tree.
+QString sourcePath(const QString &relative);
+
+// Persons, products, operation types, operations with norms and a requisition, enough
+// for the journal to list entries. Worker codes 101..105; product 1 ("КР-100"),
+// operation 1 (product 1, type "Покраска", finished), requisition 1 with line 1.
+void seedCatalog(const TestDatabase &db);
+
+} // namespace testsupport
