@@ -2,6 +2,7 @@
 
 #include "app/data_module.h"
 #include "journal/journal_window.h"
+#include "login/login_window.h"
 #include "platform/data/db_error.h"
 #include "platform/widgets/messages.h"
 
@@ -19,10 +20,11 @@ Forms &forms() {
     return f;
 }
 
-void createForms(const ConnectionDefaults &defaults) {
+void createForms(const ConnectionDefaults &defaults, const QStringList &arguments) {
     Forms &f = forms();
-    f.Form1 = new journal::JournalWindow(defaults);
+    f.Form1 = new journal::JournalWindow(defaults, arguments);
     f.DataModule6 = &f.Form1->dm();
+    f.Form23 = &f.Form1->login();
     QWidget *main = f.Form1;
     auto pending = [main](const char *name, const QString &caption) {
         return new PendingWindow(QLatin1String(name), caption, main);
@@ -44,19 +46,21 @@ void createForms(const ConnectionDefaults &defaults) {
     f.Form22 = pending("TForm22", QStringLiteral("Норматив"));
     f.Form24 = pending("TForm24", QStringLiteral("Материал"));
     f.Form25 = pending("TForm25", QString());
+    f.Form23->show();
 }
 
 void destroyForms() {
     Forms &f = forms();
-    delete f.Form1; // owns the data module and every other window
+    delete f.Form1; // owns the data module, the login and every other window
     f = Forms{};
 }
 
-int runProgram(const ConnectionDefaults &defaults) {
+int runProgram(const ConnectionDefaults &defaults, const QStringList &arguments) {
     int code = 0;
     try {
-        createForms(defaults);
-        forms().Form1->exec();
+        createForms(defaults, arguments);
+        code = QApplication::exec();
+        if (forms().Form23->ExitCode != 0) code = forms().Form23->ExitCode;
     } catch (const platform::DbError &e) {
         platform::standardErrorBox(e.message());
         code = 1;

@@ -8,6 +8,9 @@
 namespace journal {
 class JournalWindow;
 }
+namespace login {
+class LoginWindow;
+}
 
 namespace app {
 
@@ -26,6 +29,7 @@ public:
 struct Forms {
     journal::JournalWindow *Form1 = nullptr;
     DataModule *DataModule6 = nullptr;
+    login::LoginWindow *Form23 = nullptr; // login, the main window
     QDialog *Form3 = nullptr;  // product list
     QDialog *Form4 = nullptr;  // operations
     QDialog *Form5 = nullptr;  // worker list
@@ -48,14 +52,15 @@ struct Forms {
 Forms &forms();
 inline DataModule &dm() { return *forms().DataModule6; }
 
-// Creates every window in the start-up order. Throws DbError when the data module cannot
+// Creates every window in the start-up order; the login window is shown. arguments: the
+// command line without the program name. Throws DbError when the data module cannot
 // connect.
-void createForms(const ConnectionDefaults &defaults);
+void createForms(const ConnectionDefaults &defaults, const QStringList &arguments = {});
 // Destroys them (end of the program, end of a test).
 void destroyForms();
 
 // The program: start-up under one guard, the message loop, the exit code. A failed start
 // (no connection) shows the error and returns a non-zero code.
-int runProgram(const ConnectionDefaults &defaults);
+int runProgram(const ConnectionDefaults &defaults, const QStringList &arguments);
 
 } // namespace app

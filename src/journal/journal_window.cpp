@@ -1,6 +1,7 @@
 #include "journal/journal_window.h"
 
 #include "app/data_module.h"
+#include "login/login_window.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
@@ -61,14 +62,17 @@ std::vector<platform::GridColumn> journalColumns() {
 
 } // namespace
 
-JournalWindow::JournalWindow(const app::ConnectionDefaults &defaults, QWidget *parent) : QDialog(parent) {
+JournalWindow::JournalWindow(const app::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Табель"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    FormCreate(defaults);
+    BuildMajor = KOLVAN_VERSION_MAJOR;
+    BuildMinor = KOLVAN_VERSION_MINOR;
+    FormCreate(defaults, arguments);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
@@ -85,10 +89,21 @@ JournalWindow::JournalWindow(const app::ConnectionDefaults &defaults, QWidget *p
     CurrentQuery = &dm_->Smena1;
 }
 
-JournalWindow::~JournalWindow() = default;
+JournalWindow::~JournalWindow() {
+    delete login_;
+    delete smena_accept_row;
+}
 
-void JournalWindow::FormCreate(const app::ConnectionDefaults &defaults) {
+// Creates the data module (its connection opens at once) and then the login window,
+// which becomes the program's main window.
+void JournalWindow::FormCreate(const app::ConnectionDefaults &defaults, const QStringList &arguments) {
     dm_ = new app::DataModule(defaults, this);
+    smena_gds_use_cnt = new platform::Dataset(dm_->ADO_DB, QStringLiteral("smena_gds_use_cnt"), this);
+    smena_gds_use_cnt->setSql(QStringLiteral(
+        "select count(id) as id_cnt from accounts_dep.smena_gds_use sgu where sgu.id_smena = :id_smena"));
+    smena_accept_row = new platform::Command(dm_->ADO_DB);
+    smena_accept_row->setSql(QStringLiteral("select accounts_dep.smena__accept_row(:id)\n"));
+    login_ = new login::LoginWindow(*this, arguments);
 }
 
 void JournalWindow::buildTopRow() {
@@ -154,6 +169,7 @@ void JournalWindow::buildGrid() {
     DataSource3->setObjectName(QStringLiteral("DataSource3"));
     DataSource4->setObjectName(QStringLiteral("DataSource4"));
     DBGrid2->setDataSource(DataSource1);
+    connect(DBGrid2, &platform::DataGrid::dblClick, this, &JournalWindow::DBGrid2DblClick);
     DBGrid2->setDrawCell([this](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i,
                                 const platform::GridColumn &c) {
         return c.field == QLatin1String("ok") && drawMark(p, o, i);
@@ -178,6 +194,8 @@ void JournalWindow::buildBottomRow() {
     make(Button8, "Button8", QStringLiteral("Обновить"));
     row->addStretch(1);
     make(Button4, "Button4", QStringLiteral("Выход"));
+    connect(Button3, &QPushButton::clicked, this, &JournalWindow::Button3Click);
+    connect(Button5, &QPushButton::clicked, this, &JournalWindow::Button5Click);
     connect(Button8, &QPushButton::clicked, this, &JournalWindow::Button8Click);
     connect(Button4, &QPushButton::clicked, this, &JournalWindow::Button4Click);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);

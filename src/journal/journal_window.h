@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QDateEdit;
@@ -17,6 +18,7 @@ class QStyleOptionViewItem;
 class QModelIndex;
 
 namespace platform {
+class Command;
 class Dataset;
 class DataGrid;
 class DatasetModel;
@@ -24,6 +26,10 @@ class DatasetModel;
 
 namespace app {
 class DataModule;
+}
+
+namespace login {
+class LoginWindow;
 }
 
 namespace journal {
@@ -34,10 +40,12 @@ namespace journal {
 class JournalWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit JournalWindow(const app::ConnectionDefaults &defaults, QWidget *parent = nullptr);
+    // arguments: the command line without the program name; the login reads them.
+    JournalWindow(const app::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent = nullptr);
     ~JournalWindow() override;
 
     app::DataModule &dm() const { return *dm_; }
+    login::LoginWindow &login() const { return *login_; }
 
     // Shift shown (1, 2, 3, or 4 for overtime) and its journal query.
     int CurrentShift = 1;
@@ -72,6 +80,9 @@ public:
     QAction *N10;   // "Сводные отчеты"
     QAction *N5;    // "Выход"
     platform::DatasetModel *DataSource1, *DataSource2, *DataSource3, *DataSource4;
+    // Material rows of an entry, counted before it is accepted; the acceptance itself.
+    platform::Dataset *smena_gds_use_cnt;
+    platform::Command *smena_accept_row;
 
 public slots:
     void FormActivate();
@@ -85,13 +96,16 @@ public slots:
     void Button8Click();
     void Button4Click();
     void N5Click();
+    void Button3Click(); // "Удалить"
+    void Button5Click(); // "Принять"
+    void DBGrid2DblClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void FormCreate(const app::ConnectionDefaults &defaults);
+    void FormCreate(const app::ConnectionDefaults &defaults, const QStringList &arguments);
     void buildTopRow();
     void buildGrid();
     void buildBottomRow();
@@ -101,6 +115,7 @@ private:
     bool drawMark(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx);
 
     app::DataModule *dm_ = nullptr;
+    login::LoginWindow *login_ = nullptr;
     QWidget *calendarPopup_ = nullptr;
 };
 

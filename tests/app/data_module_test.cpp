@@ -61,7 +61,7 @@ TEST(Startup, NoConnectionShowsTheErrorAndEndsWithFailure) {
     d.server = QStringLiteral("127.0.0.1");
     d.database = QStringLiteral("kolvan_no_such_database");
     platform::MessageRecorder rec;
-    EXPECT_NE(app::runProgram(d), 0);
+    EXPECT_NE(app::runProgram(d, {}), 0);
     ASSERT_EQ(rec.boxes().size(), 1u) << rec.summary().toStdString();
     EXPECT_EQ(rec.boxes()[0].kind, platform::BoxKind::StandardError);
     EXPECT_TRUE(rec.boxes()[0].text.contains(QStringLiteral("kolvan_no_such_database"))) << rec.summary().toStdString();

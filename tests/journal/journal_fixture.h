@@ -3,6 +3,7 @@
 #include "app/data_module.h"
 #include "app/forms.h"
 #include "journal/journal_window.h"
+#include "login/login_window.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/messages.h"
@@ -34,6 +35,7 @@ protected:
     journal::JournalWindow &openJournal() {
         app::createForms(db.defaults());
         auto &j = *app::forms().Form1;
+        app::forms().Form23->hide(); // as after a login
         for (int shift = 1; shift <= 4; ++shift) j.dm().journalQuery(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
         j.show();
         return j;

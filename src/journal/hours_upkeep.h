@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+
+namespace app {
+class DataModule;
+}
+
+namespace journal {
+
+// Keeps the monthly hours timesheet (accounts_dep.h_tabel) in step with the entries, one
+// day at a time: the day's column of a worker's row for a shift and month holds the sum
+// of the hours of that worker's entries of that shift on that day.
+//
+// syncTimesheetDay recomputes one worker's day in one shift from the entries and writes
+// it so that the row ends exactly as the month rebuild would leave it:
+//  - while the worker has entries in that shift and month, the row exists (created with
+//    one insert-or-update on its unique key) and the day holds the day's total (0 when
+//    the day has no entry left; the other days are never touched);
+//  - once the worker has no entry left in that shift and month, the row is removed.
+// It takes the transaction-scoped timesheet lock of that worker, shift and month before
+// it sums, so two clients keeping the same row up to date at once are serialized and the
+// last one writes a total that includes the other's entry. Call it inside the
+// transaction of the action that changed the entry.
+void syncTimesheetDay(app::DataModule &dm, int workerId, int shift, const QDate &day);
+
+// After an entry is saved: the timesheet queries are read afresh when next opened, and
+// the entry's day is brought up to date.
+void upkeepAfterSave(app::DataModule &dm, int workerId, int shift, const QDate &day);
+
+} // namespace journal
