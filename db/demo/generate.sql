@@ -129,8 +129,9 @@ select tag, row_number() over (partition by tag order by n)::int as k, gds_id, f
   from g_mat;
 create temp table g_tag_cnt as select tag, count(*)::int as cnt from g_mat group by tag;
 
--- Batches: two or three per material, received before the first entry; the
--- received quantity is set once the consumption is known.
+-- Batches: two or three per material, received before the first entry, each
+-- with its melt or batch number; the received quantity is set once the
+-- consumption is known.
 create temp table g_cons as
 select m.gds_id, m.wh, m.tag, m.supplier, b,
        (select d_from from g_param) - (5 + floor(random() * 90))::int as d_date,
@@ -139,8 +140,7 @@ select m.gds_id, m.wh, m.tag, m.supplier, b,
   cross join lateral generate_series(1, 2 + (random() < 0.5 and m.n > 0)::int) b;
 insert into whs_consignment.consignment (id_gds, id_warehouse, s_code, d_date, f_qty, s_description)
 select gds_id, wh,
-       case when tag = 'steel' then 'плавка ' else 'партия ' end
-           || to_char(d_date, 'YY') || '-' || (1000 + floor(r * 9000))::int,
+       to_char(d_date, 'YY') || '-' || (1000 + floor(r * 9000))::int,
        d_date, 0,
        'Поставщик ' || supplier || ', приход от ' || to_char(d_date, 'dd.mm.yyyy')
   from g_cons
@@ -500,6 +500,25 @@ update g_entry
                      case when r_ok < 0.4 then 'ok' when r_ok < 0.42 then 'да' else 'no' end
                  else 'no' end;
 
+-- Bulk load of the entries and their materials: the secondary indexes of
+-- both tables are dropped and rebuilt afterwards, and the per-row triggers
+-- (foreign key checks) are off meanwhile; the foreign keys are checked once,
+-- as a whole, after the load.
+create temp table g_index_def as
+select i.indexrelid::regclass::text as name, pg_get_indexdef(i.indexrelid) as def
+  from pg_index i
+ where i.indrelid in ('accounts_dep.smena'::regclass, 'accounts_dep.smena_gds_use'::regclass)
+   and not exists (select from pg_constraint c where c.conindid = i.indexrelid);
+do $$
+declare r record;
+begin
+    for r in select name from g_index_def loop
+        execute 'drop index ' || r.name;
+    end loop;
+end
+$$;
+set session_replication_role = replica;
+
 insert into accounts_dep.smena
        (id, w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok, vvod, prize,
         id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use)
@@ -516,29 +535,66 @@ select setval(pg_get_serial_sequence('accounts_dep.smena', 'id'),
 -- Materials: every accepted entry has one or two rows, others some.
 ------------------------------------------------------------------------------
 
-create temp table g_use as
-select e.id as id_smena, m.gds_id, b.cons_id,
-       greatest(0.001, round((e.kol_vo
-                * case when e.tag = 'paint' then e.f_color
-                       when e.tag = 'label' then 1
-                       else e.f_mass * m.factor end
-                * (0.9 + x.r_qty * 0.2))::numeric, 3))::float8 as qty,
-       j
+alter table g_mat_tag add column pick int;
+update g_mat_tag set pick = case when tag = 'paint' then ral else k end;
+
+create temp table g_use0 as
+select e.id as id_smena, e.tag, e.kol_vo, e.f_mass, e.f_color, j,
+       case when e.tag = 'paint' then e.color
+            else 1 + floor(x.r_g * tc.cnt)::int end as pick,
+       x.r_b, x.r_qty
   from g_entry e
+  join g_tag_cnt tc on tc.tag = e.tag
   cross join lateral generate_series(1, case when e.ok = 'ok' then 1 + (e.r_mat < 0.3)::int
                                              when e.r_mat < 0.4 then 1
                                              else 0 end) j
   cross join lateral (select random() as r_g, random() as r_b, random() as r_qty
-                       where j > 0) x
-  join g_tag_cnt tc on tc.tag = e.tag
-  join g_mat_tag m on m.tag = e.tag
-                  and case when e.tag = 'paint' then m.ral = e.color
-                           else m.k = 1 + floor(x.r_g * tc.cnt)::int end
+                       where j > 0) x;
+
+create temp table g_use as
+select u.id_smena, m.gds_id, b.cons_id,
+       greatest(0.001, round((u.kol_vo
+                * case when u.tag = 'paint' then u.f_color
+                       when u.tag = 'label' then 1
+                       else u.f_mass * m.factor end
+                * (0.9 + u.r_qty * 0.2))::numeric, 3))::float8 as qty,
+       u.j
+  from g_use0 u
+  join g_mat_tag m on m.tag = u.tag and m.pick = u.pick
   join g_batch_cnt bc on bc.gds_id = m.gds_id
-  join g_batch b on b.gds_id = m.gds_id and b.k = 1 + floor(x.r_b * bc.cnt)::int;
+  join g_batch b on b.gds_id = m.gds_id and b.k = 1 + floor(u.r_b * bc.cnt)::int;
 
 insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use, id_cons_use)
 select id_smena, gds_id, qty, cons_id from g_use order by id_smena, j;
+
+set session_replication_role = origin;
+do $$
+declare
+    r record;
+    bad bigint;
+begin
+    for r in select def from g_index_def loop
+        execute r.def;
+    end loop;
+    -- every foreign key of the loaded tables holds
+    for r in select c.conname, c.conrelid::regclass as child, c.confrelid::regclass as parent,
+                    a.attname as child_col, pa.attname as parent_col
+               from pg_constraint c
+               join pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+               join pg_attribute pa on pa.attrelid = c.confrelid and pa.attnum = c.confkey[1]
+              where c.contype = 'f'
+                and c.conrelid in ('accounts_dep.smena'::regclass, 'accounts_dep.smena_gds_use'::regclass)
+    loop
+        execute format('select count(*) from %s t where t.%I is not null and not exists '
+                       '(select from %s p where p.%I = t.%I)',
+                       r.child, r.child_col, r.parent, r.parent_col, r.child_col)
+           into bad;
+        if bad > 0 then
+            raise exception 'generated data breaks %: % rows', r.conname, bad;
+        end if;
+    end loop;
+end
+$$;
 
 -- What each batch received: its consumption and a stock left over; a few
 -- batches are used up.
@@ -594,6 +650,6 @@ alter table accounts_dep.smena_gds_use enable trigger smena_gds_use_change_log;
 drop table g_param, g_vid, g_mat, g_mat_tag, g_tag_cnt, g_cons, g_batch, g_batch_cnt,
            g_prod_base, g_prod, g_op0, g_op, g_op_cnt, g_pos, g_names, g_cand, g_worker,
            g_move, g_req, g_req_line, g_line, g_day, g_day_lines, g_wd, g_slot, g_entry0,
-           g_entry, g_use, g_brigade;
+           g_entry, g_use0, g_use, g_brigade, g_index_def;
 
 analyze;

@@ -20,7 +20,7 @@ as $$
     select cons.id::t_id,
            cons.s_code::t_code,
            wh.s_caption::t_code,
-           format('№ %s, %s', cons.s_code, wh.s_caption)::t_code,
+           format('Партия № %s, %s', cons.s_code, wh.s_caption)::t_code,
            cons.s_description::t_code,
            round((cons.f_qty - coalesce((select sum(use.f_qty_use)
                                            from accounts_dep.smena_gds_use use
@@ -101,8 +101,9 @@ $$;
 --    hours, colour, premium and requisition, marked 'no'.
 --  * Each material row of the entry is split among the shares in proportion
 --    to their kol_vo (equally when the entry has no pieces), same goods and
---    batch; the first share takes what the rounding leaves, so each batch's
---    consumption stays what it was and every share can be accepted.
+--    batch, to 4 decimals; the first share takes what the rounding leaves, so
+--    each batch's consumption stays what it was and every share can be
+--    accepted.
 --  * The hours timesheet rows (this shift and month) of everyone touched are
 --    rewritten from v_h_tabel_expected, under h_tabel_lock, taken in the
 --    order of the worker codes.
@@ -220,9 +221,9 @@ begin
         rest := mat.f_qty_use::numeric;
         for k in 2 .. n loop
             if total > 0 then
-                part := round(mat.f_qty_use::numeric * share_kol_vo[k] / total, 10);
+                part := round(mat.f_qty_use::numeric * share_kol_vo[k] / total, 4);
             else
-                part := round(mat.f_qty_use::numeric / n, 10);
+                part := round(mat.f_qty_use::numeric / n, 4);
             end if;
             rest := rest - part;
             insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use, id_cons_use)

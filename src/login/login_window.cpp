@@ -132,9 +132,4 @@ void LoginWindow::Button1Click() {
 
 void LoginWindow::Button2Click() { close(); }
 
-void LoginWindow::done(int r) {
-    QDialog::done(r);
-    QCoreApplication::exit(ExitCode);
-}
-
 } // namespace login

@@ -43,10 +43,10 @@ public slots:
     void Button2Click();
 
 protected:
-    void showEvent(QShowEvent *e) override;
     // However the login window closes (Escape, "Отмена", after the journal, after a
-    // failed connection), the program ends with ExitCode.
-    void done(int r) override;
+    // failed connection), it is the program's last window: the program ends, with
+    // ExitCode as its exit code.
+    void showEvent(QShowEvent *e) override;
 
 private:
     QString argument(int i) const { return i < arguments_.size() ? arguments_[i] : QString(); }

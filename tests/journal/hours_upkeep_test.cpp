@@ -1,0 +1,151 @@
+#include "app/data_module.h"
+#include "journal/hours_upkeep.h"
+#include "platform/data/dataset.h"
+#include "platform/data/db_error.h"
+#include "support/test_db.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class HoursUpkeepTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::seedCatalog(db); }
+
+    // An entry of operation 1 written as the entry dialog writes it; returns its id.
+    static int insertEntry(app::DataModule &dm, int w, int shift, const QDate &day, int hours) {
+        platform::Command c(dm.ADO_DB);
+        c.setSql(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                                "time, vvod, ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
+                                "values(%1, 1, 1, 1, 1, 0, to_date('%2', 'DD.MM.YYYY HH24:MI:SS'), %3, 0, %4, '06.03.2024', "
+                                "'no', 0, 1, 1, 0, 0, 0) returning id")
+                     .arg(w)
+                     .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
+                     .arg(shift)
+                     .arg(hours));
+        c.execute();
+        return c.returned(QStringLiteral("id")).asInt();
+    }
+    // Saves a new entry as one action: the entry and its timesheet day in one transaction.
+    static int save(app::DataModule &dm, int w, int shift, const QDate &day, int hours) {
+        platform::Transaction t(dm.ADO_DB);
+        int id = insertEntry(dm, w, shift, day, hours);
+        journal::upkeepAfterSave(dm, w, shift, day);
+        t.commit();
+        return id;
+    }
+    static void remove(app::DataModule &dm, int id, int w, int shift, const QDate &day) {
+        platform::Transaction t(dm.ADO_DB);
+        dm.DelSmena.setSql(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
+        dm.DelSmena.execute();
+        journal::syncTimesheetDay(dm, w, shift, day);
+        t.commit();
+    }
+    QString row(int w, int shift, int month = 3) {
+        return db.adminValue(QStringLiteral("select coalesce((select concat_ws(',', d1,d2,d3,d4,d5,d6) || ' ' || "
+                                            "(d7+d8+d9+d10+d11+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25+d26+"
+                                            "d27+d28+d29+d30+d31) from accounts_dep.h_tabel where w_id=%1 and smena=%2 and "
+                                            "month=%3 and year=2024), 'none')")
+                                 .arg(w)
+                                 .arg(shift)
+                                 .arg(month));
+    }
+    // Rows of the timesheet that differ from what the month rebuild would leave.
+    QString differences() {
+        const QString cols = QStringLiteral("w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,"
+                                            "d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31");
+        return db.adminValue(QStringLiteral("select count(*) from (((select %1 from accounts_dep.h_tabel) except all "
+                                            "(select %1 from accounts_dep.v_h_tabel_expected)) union all ((select %1 from "
+                                            "accounts_dep.v_h_tabel_expected) except all (select %1 from "
+                                            "accounts_dep.h_tabel))) x")
+                                 .arg(cols));
+    }
+
+    testsupport::TestDatabase db;
+};
+
+TEST_F(HoursUpkeepTest, FirstEntryInsertsTheRowAndASecondAddsToTheDay) {
+    app::DataModule dm(db.defaults());
+    const QDate d5(2024, 3, 5);
+    save(dm, 101, 1, d5, 8);
+    EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,8,0 0"));
+    save(dm, 101, 1, d5, 3);
+    EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0"));
+    save(dm, 101, 4, d5, 2);
+    EXPECT_EQ(row(101, 4), QStringLiteral("0,0,0,0,2,0 0")) << "overtime keeps a row of its own";
+    EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0"));
+    save(dm, 101, 1, QDate(2024, 3, 31), 0);
+    EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0")) << "0 hours is written as 0 into d31";
+    EXPECT_EQ(differences(), QStringLiteral("0"));
+}
+
+TEST_F(HoursUpkeepTest, AFailureInsideTheActionLeavesNeitherEntryNorTimesheet) {
+    app::DataModule dm(db.defaults());
+    db.admin(QStringLiteral("create function accounts_dep.t_fail() returns trigger language plpgsql as "
+                            "$$ begin raise exception 'timesheet unavailable'; end $$; "
+                            "create trigger t_fail before insert on accounts_dep.h_tabel "
+                            "for each row execute function accounts_dep.t_fail();"));
+    EXPECT_THROW(save(dm, 101, 1, QDate(2024, 3, 5), 8), platform::DbError);
+    EXPECT_FALSE(dm.ADO_DB.inTransaction());
+    EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from accounts_dep.smena")), QStringLiteral("0"));
+    EXPECT_EQ(row(101, 1), QStringLiteral("none"));
+}
+
+TEST_F(HoursUpkeepTest, TwoClientsSavingTheFirstEntriesOfAMonthAtOnceLeaveOneCompleteRow) {
+    app::DataModule a(db.defaults());
+    const QDate d5(2024, 3, 5);
+    // A saves and holds its transaction open; B saves meanwhile from its own connection.
+    platform::Transaction ta(a.ADO_DB);
+    insertEntry(a, 101, 1, d5, 8);
+    journal::upkeepAfterSave(a, 101, 1, d5);
+    std::atomic<bool> bDone{false};
+    std::string bError;
+    std::thread b([&] {
+        try {
+            app::DataModule bdm(db.defaults());
+            save(bdm, 101, 1, d5, 3);
+        } catch (const platform::DbError &e) {
+            bError = e.message().toStdString();
+        }
+        bDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(bDone) << "B waits for A's upkeep of the same row";
+    ta.commit();
+    b.join();
+    EXPECT_EQ(bError, "");
+    EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from accounts_dep.h_tabel")), QStringLiteral("1"));
+    EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0"));
+}
+
+TEST_F(HoursUpkeepTest, ARandomRunOfSavesAndDeletionsFromTwoClientsMatchesTheRebuild) {
+    app::DataModule a(db.defaults());
+    app::DataModule b(db.defaults());
+    struct Entry {
+        int id, w, shift;
+        QDate day;
+    };
+    std::vector<Entry> entries;
+    QRandomGenerator rng(20261212);
+    for (int step = 0; step < 300; ++step) {
+        app::DataModule &dm = rng.bounded(2) ? a : b;
+        if (entries.empty() || rng.bounded(100) < 60) {
+            Entry e{0, 101 + int(rng.bounded(3)), 1 + int(rng.bounded(4)),
+                    QDate(2024, 2 + int(rng.bounded(2)), 1 + int(rng.bounded(4)))};
+            e.id = save(dm, e.w, e.shift, e.day, int(rng.bounded(13)));
+            entries.push_back(e);
+        } else {
+            size_t i = rng.bounded(quint32(entries.size()));
+            Entry e = entries[i];
+            entries.erase(entries.begin() + long(i));
+            remove(dm, e.id, e.w, e.shift, e.day);
+        }
+    }
+    EXPECT_EQ(differences(), QStringLiteral("0"));
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "journal_fixture.h"
+
+namespace {
+
+class RowActionsTest : public JournalFixture {
+protected:
+    // d1..d31 of a worker's timesheet row, "none" when there is no row.
+    QString timesheet(int w, int shift, int month = 3, int year = 2024) {
+        return db.adminValue(QStringLiteral("select coalesce((select concat_ws(',', d1,d2,d3,d4,d5,d6,d7,d8,d9,d10) "
+                                            "from accounts_dep.h_tabel where w_id=%1 and smena=%2 and month=%3 and year=%4), "
+                                            "'none')")
+                                 .arg(w)
+                                 .arg(shift)
+                                 .arg(month)
+                                 .arg(year));
+    }
+    // The timesheet as the month rebuild leaves it, row for row.
+    void expectTimesheetMatchesEntries() {
+        EXPECT_EQ(db.adminValue(QStringLiteral(
+                      "select count(*) from ((select w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,"
+                      "d15,d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31 from accounts_dep.h_tabel) "
+                      "except (select w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,"
+                      "d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31 from accounts_dep.v_h_tabel_expected)) x")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(db.adminValue(QStringLiteral("select (select count(*) from accounts_dep.h_tabel) - "
+                                               "(select count(*) from accounts_dep.v_h_tabel_expected)")),
+                  QStringLiteral("0"));
+    }
+    void rebuildTimesheet() {
+        db.admin(QStringLiteral("delete from accounts_dep.h_tabel; insert into accounts_dep.h_tabel(w_id, smena, month, year, "
+                                "d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,"
+                                "d26,d27,d28,d29,d30,d31) select * from accounts_dep.v_h_tabel_expected;"));
+    }
+    QString count(const QString &where) {
+        return db.adminValue(QStringLiteral("select count(*) from accounts_dep.smena where ") + where);
+    }
+};
+
+TEST_F(RowActionsTest, DeleteAsksThenDeletesAndKeepsTheOtherEntriesHours) {
+    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 5);
+    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 2, 10, 0, 12.345, 3);
+    addEntry(101, 1, kWednesday.addDays(-1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 7);
+    rebuildTimesheet();
+    auto &j = openJournal();
+    j.dm().Smena1.setRecNo(2);
+
+    messages.answerNext(false);
+    j.Button3->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::Question);
+    EXPECT_EQ(messages.boxes()[0].caption, QStringLiteral("Удаление"));
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Удалить позицию из списка?"));
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("3"));
+    EXPECT_EQ(j.dm().Smena1.recNo(), 1) << "No reloads the list";
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,7,8,0,0,0,0"));
+
+    j.dm().Smena1.setRecNo(2);
+    const int hoursLeft = 8 - j.dm().Smena1.field(QStringLiteral("time")).asInt();
+    messages.answerNext(true);
+    j.Button3->click();
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("2"));
+    EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
+    EXPECT_EQ(j.dm().Smena1.recNo(), 1);
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,7,%1,0,0,0,0").arg(hoursLeft));
+    expectTimesheetMatchesEntries();
+}
+
+TEST_F(RowActionsTest, DeletingTheLastEntryOfADayZeroesItAndOfTheMonthRemovesTheRow) {
+    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 8);
+    addEntry(101, 1, kWednesday.addDays(-1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 7);
+    addEntry(102, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 6);
+    rebuildTimesheet();
+    auto &j = openJournal();
+    ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("w_id"), 101));
+    j.Button3->click();
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,7,0,0,0,0,0")) << "the day is 0, the other days stay";
+    ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("w_id"), 102));
+    j.Button3->click();
+    EXPECT_EQ(timesheet(102, 1), QStringLiteral("none")) << "no entry left in the month: the row goes";
+    expectTimesheetMatchesEntries();
+}
+
+TEST_F(RowActionsTest, DeleteCorrectsTheDeletedRowsOwnDayNotThePickersDate) {
+    addEntry(101, 2, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 8);
+    addEntry(101, 2, kWednesday.addDays(1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 4);
+    rebuildTimesheet();
+    auto &j = openJournal();
+    j.RadioButton2->click();
+    j.DateT->setDate(kWednesday.addDays(1)); // typed, not reloaded
+    j.Button3->click();
+    EXPECT_EQ(timesheet(101, 2), QStringLiteral("0,0,0,0,0,0,4,0,0,0"));
+    expectTimesheetMatchesEntries();
+}
+
+TEST_F(RowActionsTest, AcceptedRowsAndEmptyJournalsAreIgnoredSilently) {
+    addEntry(101, 1, kWednesday, QStringLiteral("'ok'"));
+    auto &j = openJournal();
+    j.Button3->click();
+    j.Button5->click();
+    j.RadioButton3->click(); // empty shift
+    j.Button3->click();
+    j.Button5->click();
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("1"));
+}
+
+TEST_F(RowActionsTest, DaRowLooksAcceptedButCanBeDeleted) {
+    addEntry(101, 1, kWednesday, QStringLiteral("'да'"));
+    auto &j = openJournal();
+    j.Button3->click();
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("0"));
+}
+
+TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
+    addEntry(101, 1, kWednesday);
+    addEntry(102, 1, kWednesday);
+    addEntry(103, 1, kWednesday);
+    auto &j = openJournal();
+    j.dm().Smena1.setRecNo(2);
+    const int id = j.dm().Smena1.field(QStringLiteral("id")).asInt();
+    j.Button5->click();
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::Error);
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Не заведен расход ТМЦ!"));
+    EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("0"));
+
+    db.admin(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
+                            "values (%1, 1, 2.5, 0)").arg(id));
+    messages.clear();
+    j.Button5->click();
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+    EXPECT_EQ(db.adminValue(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(id)), QStringLiteral("ok"));
+    EXPECT_EQ(j.dm().Smena1.recNo(), 2);
+    EXPECT_EQ(j.dm().Smena1.field(QStringLiteral("ok")).asString(), QStringLiteral("ok"));
+    j.Button3->click();
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("3")) << "an accepted entry is not deleted";
+}
+
+TEST_F(RowActionsTest, AcceptingUsersAcceptByDoubleClick) {
+    addEntry(101, 1, kWednesday);
+    db.admin(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
+                            "select id, 1, 1, 0 from accounts_dep.smena"));
+    auto &j = openJournal();
+    j.UserLogin = QStringLiteral("petrov");
+    emit j.DBGrid2->dblClick();
+    EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("0"));
+    j.UserLogin = QStringLiteral("kestrova");
+    emit j.DBGrid2->dblClick();
+    EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("1"));
+}
+
+TEST_F(RowActionsTest, AFailingTimesheetCorrectionLeavesTheEntryInPlace) {
+    addEntry(101, 1, kWednesday);
+    rebuildTimesheet();
+    db.admin(QStringLiteral("create function accounts_dep.t_fail() returns trigger language plpgsql as "
+                            "$$ begin raise exception 'timesheet unavailable'; end $$; "
+                            "create trigger t_fail before update or delete on accounts_dep.h_tabel "
+                            "for each row execute function accounts_dep.t_fail();"));
+    auto &j = openJournal();
+    j.Button3->click();
+    ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[1].kind, platform::BoxKind::StandardError);
+    EXPECT_TRUE(messages.boxes()[1].text.contains(QStringLiteral("timesheet unavailable")));
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("1")) << "the deletion was rolled back with its upkeep";
+    EXPECT_FALSE(j.dm().ADO_DB.inTransaction());
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,8,0,0,0,0"));
+    // The connection is usable afterwards.
+    j.Button8->click();
+    EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
+}
+
+} // namespace

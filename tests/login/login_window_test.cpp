@@ -1,0 +1,204 @@
+#include "app/data_module.h"
+#include "app/forms.h"
+#include "journal/journal_window.h"
+#include "login/login_window.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/messages.h"
+#include "support/test_db.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the journal lets the logged-in user do.
+struct Rights {
+    bool edit = false;     // "Добавить", "Изменить", "Удалить"
+    bool accept = false;   // "Принять"
+    bool catalogs = false; // menu "Справочники"
+    bool timesheet = false;
+    bool reports = false;
+    bool browse = false; // shift buttons, "Выходной", "Обновить", grid, date picker
+    bool operator==(const Rights &o) const {
+        return edit == o.edit && accept == o.accept && catalogs == o.catalogs && timesheet == o.timesheet &&
+               reports == o.reports && browse == o.browse;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Rights &r) {
+    return os << "edit=" << r.edit << " accept=" << r.accept << " catalogs=" << r.catalogs << " timesheet=" << r.timesheet
+              << " reports=" << r.reports << " browse=" << r.browse;
+}
+
+const Rights kAccepting{false, true, false, false, false, true};
+const Rights kService{true, true, true, true, true, true};
+const Rights kEconomist{false, false, false, false, true, false};
+const Rights kForeman{true, false, true, true, true, true};
+
+// Everything the test looks at while the journal is shown modally by the login.
+struct Session {
+    bool journalShown = false;
+    Rights rights;
+    QString caption, userLogin, dbUser, applicationName, okParam;
+    int shift = 0;
+    bool loginVisible = true;
+};
+
+class LoginTest : public ::testing::Test {
+protected:
+    void TearDown() override { app::destroyForms(); }
+
+    Session login(const QStringList &args, const QString &name, const QString &password) {
+        app::createForms(db.defaults(), args);
+        auto &j = *app::forms().Form1;
+        auto &l = *app::forms().Form23;
+        j.CurrentShift = 3;
+        Session s;
+        QTimer observe; // looks once the journal is up, inside its modal loop
+        QObject::connect(&observe, &QTimer::timeout, [&] {
+            if (!j.isVisible()) return;
+            observe.stop();
+            s.journalShown = true;
+            s.rights.edit = j.Button1->isEnabled() && j.Button2->isEnabled() && j.Button3->isEnabled();
+            EXPECT_EQ(j.Button1->isEnabled(), j.Button3->isEnabled());
+            s.rights.accept = j.Button5->isEnabled();
+            s.rights.catalogs = j.N1->menuAction()->isEnabled();
+            s.rights.timesheet = j.N11->isEnabled();
+            s.rights.reports = j.N9->menuAction()->isEnabled();
+            s.rights.browse = j.RadioButton1->isEnabled() && j.CBox1->isEnabled() && j.Button8->isEnabled() &&
+                              j.DBGrid2->isEnabled() && j.DateT->isEnabled();
+            s.caption = j.windowTitle();
+            s.userLogin = j.UserLogin;
+            s.shift = j.CurrentShift;
+            s.okParam = j.dm().Smena4.param(QStringLiteral("ok")).toString();
+            s.loginVisible = l.isVisible();
+            platform::Dataset who(j.dm().ADO_DB);
+            who.setSql(QStringLiteral("select current_user as u, current_setting('application_name') as a"));
+            who.open();
+            s.dbUser = who.field(QStringLiteral("u")).asString();
+            s.applicationName = who.field(QStringLiteral("a")).asString();
+            j.Button4->click(); // "Выход"
+        });
+        QTest::keyClicks(l.Edit1, name);
+        QTest::keyClicks(l.Edit2, password);
+        observe.start(0);
+        QTest::keyClick(l.Edit2, Qt::Key_Return); // the default button "Вход"
+        return s;
+    }
+
+    testsupport::TestDatabase db;
+    platform::MessageRecorder messages;
+};
+
+struct RoleCase {
+    const char *name;
+    const char *password;
+    Rights rights;
+    const char *userLogin;
+};
+
+class LoginWithoutArguments : public LoginTest, public ::testing::WithParamInterface<RoleCase> {};
+
+TEST_P(LoginWithoutArguments, UsesTheServiceAccountAndTheTypedNameForTheRole) {
+    const RoleCase &c = GetParam();
+    Session s = login({}, QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+    ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.rights, c.rights);
+    EXPECT_EQ(s.userLogin, QString::fromUtf8(c.userLogin));
+    EXPECT_EQ(s.dbUser, QStringLiteral("sys")) << "without arguments the typed name is not a database account";
+    EXPECT_EQ(s.applicationName, QString::fromUtf8(c.userLogin)) << "the change log names the login";
+    EXPECT_EQ(s.okParam, QStringLiteral("ta"));
+    EXPECT_EQ(s.shift, 1);
+    EXPECT_FALSE(s.loginVisible);
+    EXPECT_EQ(s.caption, QString::fromUtf8(c.userLogin) == QLatin1String("econom") ? QStringLiteral("Табель")
+                                                                               : QStringLiteral("Табель (Сервер: , БД: )"));
+    EXPECT_FALSE(app::forms().Form23->isVisible()) << "the login closes when the journal closes";
+    EXPECT_EQ(app::forms().Form23->ExitCode, 0);
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, LoginWithoutArguments,
+    ::testing::Values(RoleCase{"ulvemina", "", kAccepting, "ulvemina"}, RoleCase{"zarolova", "x", kAccepting, "zarolova"},
+                      RoleCase{"kestrova", "", kAccepting, "kestrova"}, RoleCase{"sys", "wrong", kService, "sys"},
+                      RoleCase{"econom", "", kEconomist, "econom"}, RoleCase{"  econom  ", "", kEconomist, "econom"},
+                      RoleCase{"Econom", "", kForeman, "Econom"}, RoleCase{"petrov", "", kForeman, "petrov"},
+                      RoleCase{"ulvemina", "5273", kService, "sys"}, RoleCase{"", " 5273 ", kService, "sys"}));
+
+TEST_F(LoginTest, WithServerAndDatabaseTheTypedAccountConnects) {
+    Session s = login({QStringLiteral("127.0.0.1"), db.name()}, QStringLiteral("master"), QStringLiteral("master1"));
+    ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.dbUser, QStringLiteral("master"));
+    EXPECT_EQ(s.rights, kForeman);
+    EXPECT_EQ(s.caption, QStringLiteral("Табель (Сервер: 127.0.0.1, БД: ") + db.name() + u')');
+}
+
+TEST_F(LoginTest, WithServerAndDatabaseTheMasterCodeLogsInAsTheServiceAccount) {
+    Session s = login({QStringLiteral("127.0.0.1"), db.name()}, QStringLiteral("ulvemina"), QStringLiteral("5273"));
+    ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.dbUser, QStringLiteral("sys"));
+    EXPECT_EQ(s.rights, kService);
+}
+
+TEST_F(LoginTest, AFailedConnectionReportsAndEndsTheProgramWithFailure) {
+    Session s = login({QStringLiteral("127.0.0.1"), db.name()}, QStringLiteral("master"), QStringLiteral("wrong"));
+    EXPECT_FALSE(s.journalShown);
+    ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(messages.boxes()[0].text,
+              QStringLiteral("Подключение к БД отсутсвует (сервер: 127.0.0.1, БД: ") + db.name() + u')');
+    EXPECT_NE(app::forms().Form23->ExitCode, 0);
+    EXPECT_FALSE(app::forms().Form23->isVisible());
+}
+
+TEST_F(LoginTest, OneArgumentOnlyUsesTheDefaultTextAndShowsTheArgument) {
+    app::createForms(db.defaults(), {QStringLiteral("somehost")});
+    EXPECT_EQ(app::forms().Form23->Label3->text(), QStringLiteral("Сервер: somehost, БД: "));
+    app::destroyForms();
+    Session s = login({QStringLiteral("somehost")}, QStringLiteral("petrov"), QStringLiteral("x"));
+    ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.dbUser, QStringLiteral("sys"));
+    EXPECT_EQ(s.caption, QStringLiteral("Табель (Сервер: somehost, БД: )"));
+}
+
+TEST_F(LoginTest, ShowsTheProgramsBuildAndEndsOnEscapeWithoutConnecting) {
+    app::createForms(db.defaults(), {});
+    auto &l = *app::forms().Form23;
+    EXPECT_TRUE(l.isVisible());
+    EXPECT_EQ(l.windowTitle(), QStringLiteral("Авторизация (build: %1.%2)").arg(KOLVAN_VERSION_MAJOR).arg(KOLVAN_VERSION_MINOR));
+    EXPECT_EQ(l.Edit2->echoMode(), QLineEdit::Password);
+    const QString before = app::dm().ADO_DB.connectionString();
+    QTest::keyClick(l.Edit1, Qt::Key_Escape);
+    EXPECT_FALSE(l.isVisible());
+    EXPECT_FALSE(app::forms().Form1->isVisible());
+    EXPECT_EQ(app::dm().ADO_DB.connectionString(), before) << "no reconnection";
+    EXPECT_EQ(l.ExitCode, 0);
+}
+
+TEST_F(LoginTest, PasswordWithConnectionTextCharactersReachesTheServerIntact) {
+    const QString role = QStringLiteral("kt_pw_") + db.name().right(8).toLower();
+    const QString password = QStringLiteral("a;b}c{d=e");
+    db.admin(QStringLiteral("create role %1 login password 'a;b}c{d=e' in role kolvan_foreman").arg(role));
+    Session s = login({QStringLiteral("127.0.0.1"), db.name()}, role, password);
+    db.admin(QStringLiteral("drop owned by %1; drop role %1").arg(role));
+    ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.dbUser, role);
+    // The same characters in the name cannot add options: ";UID=sys" stays part of the name.
+    app::destroyForms();
+    messages.clear();
+    Session t = login({QStringLiteral("127.0.0.1"), db.name()}, QStringLiteral("x;UID=sys"), QStringLiteral("tovlamu"));
+    EXPECT_FALSE(t.journalShown);
+}
+
+} // namespace
