@@ -29,12 +29,12 @@ namespace {
 const QColor kGreen(0, 128, 0); // 0x8000
 const QColor kRed(255, 0, 0);   // 255
 
-// Background colour and caption weight of a shift button or the weekend box.
+// Background colour and caption weight of a shift button or the weekend box (no
+// colour: the standard button face).
 void paintButton(QWidget *w, const QColor *background, bool bold) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, background ? *background : QApplication::palette().color(QPalette::Button));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    const QColor face = background ? *background : QApplication::palette().color(QPalette::Button);
+    w->setStyleSheet(QStringLiteral("%1 { background-color: %2; padding: 2px 4px; }")
+                         .arg(QLatin1String(w->metaObject()->className()), face.name()));
     QFont f = w->font();
     f.setBold(bold);
     w->setFont(f);
@@ -119,7 +119,6 @@ void JournalWindow::buildTopRow() {
     RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
     for (QRadioButton *b : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
         b->setMinimumWidth(105);
-        b->setContentsMargins(4, 2, 4, 2);
         paintButton(b, nullptr, false);
         row->addWidget(b);
     }
@@ -147,7 +146,6 @@ void JournalWindow::buildTopRow() {
     row->addSpacing(20);
     CBox1 = new QCheckBox(QStringLiteral("Выходной"), this);
     CBox1->setObjectName(QStringLiteral("CBox1"));
-    CBox1->setContentsMargins(4, 2, 4, 2);
     paintButton(CBox1, nullptr, false);
     connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
     row->addWidget(CBox1);

@@ -9,7 +9,10 @@ namespace {
 
 using JournalWindowTest = JournalFixture;
 
-bool isRed(const QColor &c) { return c.red() == 255 && c.green() == 0 && c.blue() == 0; }
+// The colour the widget shows behind its caption, read from its rendering.
+QColor background(QWidget *w) { return w->grab().toImage().pixelColor(w->width() - 2, 1); }
+bool isRed(QWidget *w) { return background(w) == QColor(255, 0, 0); }
+bool isGreen(QWidget *w) { return background(w) == QColor(0, 128, 0); }
 
 TEST_F(JournalWindowTest, HasTheDescribedLayout) {
     auto &j = openJournal();
@@ -35,7 +38,8 @@ TEST_F(JournalWindowTest, HasTheDescribedLayout) {
     EXPECT_FALSE(j.N3->isEnabled());
     EXPECT_TRUE(j.RadioButton1->isChecked());
     EXPECT_TRUE(j.RadioButton1->font().bold());
-    EXPECT_EQ(j.RadioButton1->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_TRUE(isGreen(j.RadioButton1));
+    EXPECT_FALSE(isGreen(j.RadioButton2));
 }
 
 TEST_F(JournalWindowTest, ListsTheDayWithEarningsRoundedByTheServer) {
@@ -56,13 +60,13 @@ TEST_F(JournalWindowTest, WeekendBoxFollowsTheDateOnActivationAndOnPicking) {
     auto &j = openJournal();
     EXPECT_TRUE(j.CBox1->isChecked());
     EXPECT_TRUE(j.CBox1->font().bold());
-    EXPECT_TRUE(isRed(j.CBox1->palette().color(QPalette::Window)));
+    EXPECT_TRUE(isRed(j.CBox1));
 
     j.DateT->setDate(QDate(2024, 3, 13)); // Wednesday, then Enter in the picker
     QTest::keyClick(j.DateT, Qt::Key_Return);
     EXPECT_FALSE(j.CBox1->isChecked());
     EXPECT_FALSE(j.CBox1->font().bold());
-    EXPECT_FALSE(isRed(j.CBox1->palette().color(QPalette::Window)));
+    EXPECT_FALSE(isRed(j.CBox1));
 
     j.DateT->setDate(QDate(2024, 3, 10)); // Sunday, picked from the drop-down calendar
     QWidget *popup = j.DateT->calendarWidget()->window();
@@ -104,7 +108,8 @@ TEST_F(JournalWindowTest, SwitchingShiftsShowsTheOpenQueriesWithoutReloading) {
     EXPECT_EQ(column(j.DBGrid2, QStringLiteral("fio")).size(), 1) << "the query was not reopened";
     EXPECT_TRUE(j.RadioButton2->font().bold());
     EXPECT_FALSE(j.RadioButton1->font().bold());
-    EXPECT_EQ(j.RadioButton2->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_TRUE(isGreen(j.RadioButton2));
+    EXPECT_FALSE(isGreen(j.RadioButton1));
     j.RadioButton4->click();
     EXPECT_EQ(j.CurrentShift, 4);
     EXPECT_EQ(j.DBGrid2->dataSource(), j.DataSource4);
