@@ -59,7 +59,8 @@ class LoginTest : public ::testing::Test {
 protected:
     void TearDown() override { app::destroyForms(); }
 
-    Session login(const QStringList &args, const QString &name, const QString &password) {
+    // Logs in through the window's controls; leaves the journal with "Выход" (or Escape).
+    Session login(const QStringList &args, const QString &name, const QString &password, bool escape = false) {
         app::createForms(db.defaults(), args);
         auto &j = *app::forms().Form1;
         auto &l = *app::forms().Form23;
@@ -88,7 +89,10 @@ protected:
             who.open();
             s.dbUser = who.field(QStringLiteral("u")).asString();
             s.applicationName = who.field(QStringLiteral("a")).asString();
-            j.Button4->click(); // "Выход"
+            if (escape)
+                QTest::keyClick(j.DBGrid2, Qt::Key_Escape);
+            else
+                j.Button4->click(); // "Выход"
         });
         QTest::keyClicks(l.Edit1, name);
         QTest::keyClicks(l.Edit2, password);
@@ -142,6 +146,13 @@ TEST_F(LoginTest, WithServerAndDatabaseTheTypedAccountConnects) {
     EXPECT_EQ(s.dbUser, QStringLiteral("master"));
     EXPECT_EQ(s.rights, kForeman);
     EXPECT_EQ(s.caption, QStringLiteral("Табель (Сервер: 127.0.0.1, БД: ") + db.name() + u')');
+}
+
+TEST_F(LoginTest, EscapeInTheJournalEndsTheProgram) {
+    Session s = login({}, QStringLiteral("petrov"), QString(), true);
+    ASSERT_TRUE(s.journalShown);
+    EXPECT_FALSE(app::forms().Form1->isVisible());
+    EXPECT_FALSE(app::forms().Form23->isVisible());
 }
 
 TEST_F(LoginTest, WithServerAndDatabaseTheMasterCodeLogsInAsTheServiceAccount) {
