@@ -46,13 +46,29 @@ db_exists() {
 }
 
 # The cluster-wide roles every database of the system relies on.
-#   sys           the service account; owns the schema accounts_dep of each database
-#   kolvan_erp    owns the enterprise schemas (persons, goods, documents, warehouse)
-#   kolvan_audit  owns the change log; no login of the program uses it
-#   kolvan_user   group of the program's logins: read access to the enterprise data
+#   sys               the service account; owns the schema accounts_dep of each database
+#   kolvan_erp        owns the enterprise schemas (persons, goods, documents, warehouse)
+#   kolvan_audit      owns the change log; no login of the program uses it
+#   kolvan_user       group of the program's logins: read access to the enterprise data
+#                     and to the department's tables
+#   kolvan_acceptor   group of the accepting users: read, accept entries
+#   kolvan_economist  group of the economists: read only
+#   kolvan_foreman    group of the foremen: entries, materials, brigades, timesheet,
+#                     catalogs
+# and the logins of the department, each in the group of its role (the
+# passwords are those written in README.md):
+#   ulvemina, zarolova, kestrova  accepting users
+#   econom                        economist
+#   master                        foreman
+# What each group may do inside a database is granted by db/roles.sql. Every
+# run sets the passwords and attributes again, so the roles always end as
+# listed here.
 ensure_roles() {
     pg_admin -d postgres <<'SQL'
 do $$
+declare
+    grp  text;
+    acc  record;
 begin
     if not exists (select from pg_roles where rolname = 'sys') then
         create role sys login;
@@ -71,6 +87,37 @@ begin
     if not pg_has_role('sys', 'kolvan_user', 'member') then
         grant kolvan_user to sys;
     end if;
+
+    foreach grp in array array['kolvan_acceptor', 'kolvan_economist', 'kolvan_foreman'] loop
+        if not exists (select from pg_roles where rolname = grp) then
+            execute format('create role %I nologin', grp);
+        end if;
+        execute format('alter role %I nologin nosuperuser nocreatedb nocreaterole noreplication',
+                       grp);
+        if not exists (select from pg_auth_members m
+                        where m.roleid = 'kolvan_user'::regrole
+                          and m.member = grp::regrole) then
+            execute format('grant kolvan_user to %I', grp);
+        end if;
+    end loop;
+
+    for acc in select * from (values ('ulvemina', 'ulvemina1', 'kolvan_acceptor'),
+                                     ('zarolova', 'zarolova1', 'kolvan_acceptor'),
+                                     ('kestrova', 'kestrova1', 'kolvan_acceptor'),
+                                     ('econom',   'econom1',   'kolvan_economist'),
+                                     ('master',   'master1',   'kolvan_foreman'))
+                              a (login, password, grp) loop
+        if not exists (select from pg_roles where rolname = acc.login) then
+            execute format('create role %I login', acc.login);
+        end if;
+        execute format('alter role %I login inherit nosuperuser nocreatedb nocreaterole '
+                       'noreplication password %L', acc.login, acc.password);
+        if not exists (select from pg_auth_members m
+                        where m.roleid = acc.grp::regrole
+                          and m.member = acc.login::regrole) then
+            execute format('grant %I to %I', acc.grp, acc.login);
+        end if;
+    end loop;
 end
 $$;
 SQL

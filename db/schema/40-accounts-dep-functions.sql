@@ -6,7 +6,8 @@ set role sys;
 -- received less what the department's material rows took from it. Deleting
 -- an entry deletes its material rows and so gives the quantity back.
 -- Exhausted batches are listed too: the material list of an entry joins its
--- rows' batches through this function.
+-- rows' batches through this function. (The material window binds the goods
+-- key as text; the ODBC driver sends it untyped, so it resolves to t_id.)
 create function accounts_dep.show_consignment(id_gds t_id)
     returns table (
         id             t_id,
@@ -32,20 +33,6 @@ as $$
      order by cons.d_date, cons.id
 $$;
 
--- The material window binds the goods key as text.
-create function accounts_dep.show_consignment(id_gds text)
-    returns table (
-        id             t_id,
-        s_code         t_code,
-        s_caption      t_code,
-        s_full_caption t_code,
-        s_description  t_code,
-        f_cons_qty     t_float)
-    language sql stable
-as $$
-    select * from accounts_dep.show_consignment(nullif(btrim($1), '')::t_id)
-$$;
-
 -- The requisition line of one entry.
 create function accounts_dep.get_doc_item_caption_by_smena(entry_id t_id)
     returns table (id t_id, s_caption t_code)
@@ -57,19 +44,121 @@ as $$
      where smena.id = $1::integer
 $$;
 
--- Accepts an entry: its mark becomes 'ok'.
+-- Accepts an entry: its mark becomes 'ok', and the entry with its material
+-- rows is frozen from then on (see smena_frozen below).
+-- Only an entry whose material consumption has been recorded can be accepted;
+-- an unknown entry is refused too, and an entry already accepted stays as it
+-- is. The accepting users have no right to change entries themselves: the
+-- function runs with the rights of its owner (sys), and only the accepting
+-- users and sys may call it (db/roles.sql).
 create function accounts_dep.smena__accept_row(entry_id t_id)
     returns void
     language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
 as $$
+declare
+    mark text;
 begin
-    update accounts_dep.smena set ok = 'ok' where id = entry_id::integer;
+    -- the row lock keeps a concurrent removal of the last material row out
+    select s.ok into mark
+      from accounts_dep.smena s
+     where s.id = entry_id::integer
+       for update;
     if not found then
         raise exception 'Запись % не найдена', entry_id
             using errcode = 'no_data_found';
     end if;
+    if mark = 'ok' then
+        return;
+    end if;
+    if not exists (select from accounts_dep.smena_gds_use u where u.id_smena = entry_id::integer) then
+        raise exception 'Не заведен расход ТМЦ!'
+            using errcode = 'check_violation';
+    end if;
+    update accounts_dep.smena s set ok = 'ok' where s.id = entry_id::integer;
 end
 $$;
+
+-- An accepted entry is frozen, whichever client is used: it can be neither
+-- changed nor deleted. Only the owner of the table (sys, and so
+-- smena__accept_row, which runs as sys) or a superuser may mark an entry
+-- 'ok'; a foreman cannot accept an entry by writing the mark himself, nor
+-- insert an entry already marked. The check runs with the rights of the
+-- caller (no SECURITY DEFINER): it looks at who is writing.
+create function accounts_dep.smena_frozen()
+    returns trigger
+    language plpgsql
+as $$
+begin
+    if tg_op in ('UPDATE', 'DELETE') and old.ok = 'ok' then
+        raise exception 'Позиция принята: изменять и удалять её нельзя'
+            using errcode = 'object_not_in_prerequisite_state',
+                  detail = format('Запись %s', old.id);
+    end if;
+    if tg_op in ('INSERT', 'UPDATE') and new.ok = 'ok'
+       and not pg_has_role(current_user,
+                           (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid),
+                           'USAGE') then
+        raise exception 'Отметку ''ok'' ставит только приёмка позиции (smena__accept_row)'
+            using errcode = 'insufficient_privilege',
+                  detail = format('Запись %s', new.id);
+    end if;
+    if tg_op = 'DELETE' then
+        return old;
+    end if;
+    return new;
+end
+$$;
+
+create trigger smena_frozen
+    before insert or update or delete on accounts_dep.smena
+    for each row execute function accounts_dep.smena_frozen();
+
+-- The material rows of an accepted entry are frozen with it: none is added,
+-- changed or removed. The entry's row is read with a share lock, so a
+-- material change and an acceptance of the same entry running at once are
+-- done one after the other and the later one sees the earlier one's result.
+-- Runs with the rights of its owner: the lock needs them, and the caller
+-- already had to have the right to write the material row.
+create function accounts_dep.smena_gds_use_frozen()
+    returns trigger
+    language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
+as $$
+declare
+    entry integer;
+    mark  text;
+begin
+    for entry in
+        select distinct x
+          from unnest(case tg_op when 'INSERT' then array[new.id_smena]
+                                 when 'DELETE' then array[old.id_smena]
+                                 else array[old.id_smena, new.id_smena] end) x
+         order by x
+    loop
+        mark := null;
+        select s.ok into mark
+          from accounts_dep.smena s
+         where s.id = entry
+           for share;
+        if mark = 'ok' then
+            raise exception 'Позиция принята: изменять её расход ТМЦ нельзя'
+                using errcode = 'object_not_in_prerequisite_state',
+                      detail = format('Запись %s', entry);
+        end if;
+    end loop;
+    if tg_op = 'DELETE' then
+        return old;
+    end if;
+    return new;
+end
+$$;
+
+create trigger smena_gds_use_frozen
+    before insert or update or delete on accounts_dep.smena_gds_use
+    for each row execute function accounts_dep.smena_gds_use_frozen();
 
 -- Serializes the upkeep of one timesheet row (worker, shift, month, year):
 -- whoever sums a day of that row and writes it takes this lock first, in the

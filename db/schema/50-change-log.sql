@@ -71,6 +71,10 @@ revoke all on function accounts_dep_audit.log_change() from public;
 
 reset role;
 
+-- A TRUNCATE is logged row by row: the log's owner reads the logged tables.
+grant usage on schema accounts_dep to kolvan_audit;
+grant select on accounts_dep.smena, accounts_dep.smena_gds_use to kolvan_audit;
+
 -- Created by the superuser: the function is not executable by the table owner.
 create trigger smena_change_log
     after insert or update or delete on accounts_dep.smena

@@ -1,0 +1,340 @@
+// What each login may do in the database with any client, and the freezing of accepted
+// entries. Every statement goes through the driver as the login itself.
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/data/db_error.h"
+#include "support/test_db.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A login's own connection to the test database.
+struct Session {
+    Session(const testsupport::TestDatabase &db, const QString &login, const QString &password) {
+        c.setConnectionString(db.driverText(login, password));
+        c.open();
+    }
+    int exec(const QString &sql) {
+        platform::Command cmd(c);
+        cmd.setSql(sql);
+        return cmd.execute();
+    }
+    // The server's message when it refuses the statement, empty when the statement ran.
+    std::string refusal(const QString &sql) {
+        try {
+            exec(sql);
+            return {};
+        } catch (const platform::DbError &e) {
+            return e.message().toStdString();
+        }
+    }
+    platform::Connection c;
+};
+
+// Entries of 5 March 2024: 1 open with one material row and a brigade row, 2 open
+// without materials, 3 accepted with one material row.
+class RightsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::seedCatalog(db);
+        db.admin(QStringLiteral(R"SQL(
+insert into cmn_gds_and_srv.gds_group(id, s_caption) values (1, 'Лакокрасочные материалы');
+insert into cmn_gds_and_srv.gds(id, id_gds_group, s_code, s_caption, s_full_caption, s_unit) values
+  (50001, 1, '3.1.01', 'Эмаль ПФ-115 серая', 'Эмаль ПФ-115 серая, ГОСТ 6465-76', 'кг');
+insert into whs_warehouse.warehouse(id, s_caption) values (11, 'Склад ЛКМ');
+insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date, f_qty) values
+  (700001, 50001, 11, 'П-17', date '2024-02-20', 40);
+insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc) values
+  (1, 101, 1, 1, 12.345, 10, 1, date '2024-03-05', 1, 8, 'no', 1),
+  (2, 102, 1, 2, 5, 20, 0, date '2024-03-05', 1, 8, 'no', 1),
+  (3, 103, 1, 1, 12.345, 12, 0, date '2024-03-05', 1, 8, 'no', 1);
+select setval(pg_get_serial_sequence('accounts_dep.smena', 'id'), 100);
+insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values
+  (1, 50001, 2.5, 700001), (3, 50001, 3, 700001);
+insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003);
+update accounts_dep.smena set ok = 'ok' where id = 3;
+insert into accounts_dep.h_tabel(w_id, smena, month, year, d5)
+  select w_id, smena, month, year, d5 from accounts_dep.v_h_tabel_expected;
+)SQL"));
+    }
+    std::string value(const QString &sql) const { return db.adminValue(sql).toStdString(); }
+    // The entries and their materials, to see that a refused statement changed nothing.
+    std::string snapshot() const {
+        return value(QStringLiteral(
+            "select string_agg(concat_ws(':', s.id, s.w_id, s.kol_vo, s.time, s.ok, (select string_agg(u.id_smena || '/' "
+            "|| u.f_qty_use, ',' order by u.id) from accounts_dep.smena_gds_use u where u.id_smena = s.id)), ' ' "
+            "order by s.id) from accounts_dep.smena s"));
+    }
+
+    testsupport::TestDatabase db;
+};
+
+// The actions, in the order of the letters of a rights row. `changes` marks statements
+// that must change a row when they are allowed.
+struct Action {
+    const char *name;
+    const char *sql;
+    bool changes;
+};
+
+const Action kActions[] = {
+    // read
+    {"read entries, catalogs, timesheet and enterprise data",
+     "select (select count(*) from accounts_dep.smena) + (select count(*) from accounts_dep.v_h_tabel_expected) + "
+     "(select count(*) from accounts_dep.oper join accounts_dep.izdel on izdel.id = oper.i_id) + "
+     "(select count(*) from accounts_dep.h_tabel) + (select count(*) from cmn_contractor.person)",
+     false},
+    {"read materials and requisition lines",
+     "select (select count(*) from accounts_dep.show_consignment(50001)) + (select count(*) from "
+     "accounts_dep.get_doc_item_caption_by_smena(1)) + (select count(*) from accounts_dep.smena_gds_use)",
+     false},
+    // entries
+    {"add an entry",
+     "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod,ok, prize, "
+     "id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(104, 1, 1, 12.345,10, 0, "
+     "to_date('05.03.2024', 'DD.MM.YYYY HH24:MI:SS'), 1, 0, 8, '06.03.2024', 'no', 0, 1, 0, 0, 0, 0) returning id",
+     true},
+    {"edit an open entry", "update accounts_dep.SMENA set time=7, kol_vo=11 where id=1", true},
+    {"delete an open entry", "delete from accounts_dep.smena where id=2", true},
+    // materials
+    {"add a material row",
+     "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (2, 50001, 1, "
+     "700001)",
+     true},
+    {"remove a material row", "delete from accounts_dep.smena_gds_use where id_smena=1", true},
+    // brigade
+    {"add a brigade member", "insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1004)", true},
+    {"divide an entry", "select accounts_dep.divide_between_person(1)", false},
+    // timesheet
+    {"write the timesheet",
+     "insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (105, 1, 3, 2024, 8)", true},
+    {"lock a timesheet row", "select accounts_dep.h_tabel_lock(101, 1, 3, 2024)", false},
+    // catalogs
+    {"add an operation type", "insert into accounts_dep.vid_oper(vid) values ('Контроль ОТК')", true},
+    {"add an operation",
+     "insert into accounts_dep.oper(vid, naimen, i_id, cena_new) values (3, 0, 3, 9.5)", true},
+    {"edit a norm", "update accounts_dep.norm set price=13, norma=100 where o_id=1", true},
+    // products
+    {"edit a product", "update accounts_dep.izdel set nom='Кронштейн КР-100М' where id=1", true},
+    // acceptance
+    {"accept through the function", "select accounts_dep.smena__accept_row(1)", false},
+    {"write the mark 'ok' directly", "update accounts_dep.smena set ok='ok' where id=1", true},
+    // accepted entries
+    {"edit an accepted entry", "update accounts_dep.smena set time=7 where id=3", true},
+    {"delete an accepted entry", "delete from accounts_dep.smena where id=3", true},
+    {"remove a material row of an accepted entry", "delete from accounts_dep.smena_gds_use where id_smena=3", true},
+    // change log
+    {"empty the change log", "delete from accounts_dep_audit.change_log", true},
+};
+
+// A login and what it may do: one letter per action above, Y allowed, - refused
+// (blanks only group the letters). A null login is a foreman made for the test: any
+// name but those of the accepting users, the economist and sys is a foreman, and gets
+// the rights of kolvan_foreman.
+struct RightsCase {
+    const char *name;
+    const char *login;
+    const char *password;
+    const char *rights;
+};
+
+std::ostream &operator<<(std::ostream &os, const RightsCase &c) { return os << c.name; }
+
+class RoleRightsTest : public RightsFixture, public ::testing::WithParamInterface<RightsCase> {
+protected:
+    void TearDown() override {
+        if (!madeRole.isEmpty()) db.admin(QStringLiteral("drop owned by %1; drop role %1").arg(madeRole));
+    }
+    QString madeRole;
+};
+
+TEST_P(RoleRightsTest, EachActionIsAllowedOrRefusedAsTheRoleSays) {
+    const RightsCase &k = GetParam();
+    QString login = QString::fromUtf8(k.login ? k.login : "");
+    const QString password = QString::fromUtf8(k.password);
+    if (!k.login) {
+        madeRole = QStringLiteral("kt_foreman_") + db.name().right(10).toLower();
+        db.admin(QStringLiteral("create role %1 login password '%2' in role kolvan_foreman").arg(madeRole, password));
+        login = madeRole;
+    }
+    std::string rights = k.rights;
+    std::erase(rights, ' ');
+    ASSERT_EQ(rights.size(), std::size(kActions));
+
+    Session s(db, login, password);
+    const std::string before = snapshot();
+    for (size_t i = 0; i < std::size(kActions); ++i) {
+        const Action &a = kActions[i];
+        std::string refused;
+        int changed = 0;
+        {
+            platform::Transaction t(s.c); // left without commit: rolled back
+            try {
+                changed = s.exec(QString::fromUtf8(a.sql));
+            } catch (const platform::DbError &e) {
+                refused = e.message().toStdString();
+            }
+        }
+        if (rights[i] == 'Y') {
+            EXPECT_EQ(refused, "") << k.name << " may " << a.name;
+            if (refused.empty() && a.changes) {
+                EXPECT_GE(changed, 1) << k.name << ": " << a.name << " changed nothing";
+            }
+        } else {
+            EXPECT_NE(refused, "") << k.name << " may not " << a.name;
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, RoleRightsTest,
+    ::testing::Values(
+        //                                              read  entry  mat  brig  time  catalog prod accept frozen log
+        RightsCase{"sys", "sys", "tovlamu",            "YY    YYY    YY   YY    YY    YYY     Y    YY     ---    -"},
+        RightsCase{"master", "master", "master1",      "YY    YYY    YY   YY    YY    YYY     -    --     ---    -"},
+        RightsCase{"new_foreman", nullptr, "brigadir7", "YY    YYY    YY   YY    YY    YYY     -    --     ---    -"},
+        RightsCase{"econom", "econom", "econom1",      "YY    ---    --   --    --    ---     -    --     ---    -"},
+        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YY    ---    --   --    --    ---     -    Y-     ---    -"},
+        RightsCase{"zarolova", "zarolova", "zarolova1", "YY    ---    --   --    --    ---     -    Y-     ---    -"},
+        RightsCase{"kestrova", "kestrova", "kestrova1", "YY    ---    --   --    --    ---     -    Y-     ---    -"}),
+    [](const ::testing::TestParamInfo<RightsCase> &i) { return std::string(i.param.name); });
+
+// An accepted entry stays as it is, whoever writes; and only acceptance writes the mark.
+struct FrozenCase {
+    const char *name;
+    const char *login;
+    const char *password;
+    const char *sql;
+    const char *message;
+};
+
+std::ostream &operator<<(std::ostream &os, const FrozenCase &c) { return os << c.name; }
+
+class FrozenTest : public RightsFixture, public ::testing::WithParamInterface<FrozenCase> {};
+
+TEST_P(FrozenTest, IsRefusedAndChangesNothing) {
+    const FrozenCase &k = GetParam();
+    const std::string before = snapshot();
+    Session s(db, QString::fromUtf8(k.login), QString::fromUtf8(k.password));
+    EXPECT_THAT(s.refusal(QString::fromUtf8(k.sql)), ::testing::HasSubstr(k.message));
+    EXPECT_EQ(snapshot(), before);
+}
+
+const char kEntryFrozen[] = "Позиция принята: изменять и удалять её нельзя";
+const char kMaterialFrozen[] = "Позиция принята: изменять её расход ТМЦ нельзя";
+const char kMarkReserved[] = "Отметку 'ok' ставит только приёмка позиции";
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, FrozenTest,
+    ::testing::Values(
+        FrozenCase{"SysEditsAnAcceptedEntry", "sys", "tovlamu", "update accounts_dep.SMENA set time=7 where id=3",
+                   kEntryFrozen},
+        FrozenCase{"SysReopensAnAcceptedEntry", "sys", "tovlamu", "update accounts_dep.smena set ok='no' where id=3",
+                   kEntryFrozen},
+        FrozenCase{"SysDeletesAnAcceptedEntry", "sys", "tovlamu", "delete from accounts_dep.smena where id=3",
+                   kEntryFrozen},
+        FrozenCase{"ForemanEditsAnAcceptedEntry", "master", "master1",
+                   "update accounts_dep.smena set kol_vo=20 where id=3", kEntryFrozen},
+        FrozenCase{"ForemanDeletesTheDaysEntries", "master", "master1",
+                   "delete from accounts_dep.smena where data='05.03.2024'", kEntryFrozen},
+        FrozenCase{"ForemanAddsMaterialToAnAcceptedEntry", "master", "master1",
+                   "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (3, "
+                   "50001, 1, 700001)",
+                   kMaterialFrozen},
+        FrozenCase{"SysChangesMaterialOfAnAcceptedEntry", "sys", "tovlamu",
+                   "update accounts_dep.smena_gds_use set f_qty_use=0 where id_smena=3", kMaterialFrozen},
+        FrozenCase{"SysRemovesMaterialOfAnAcceptedEntry", "sys", "tovlamu",
+                   "delete from accounts_dep.smena_gds_use where id_smena=3", kMaterialFrozen},
+        FrozenCase{"ForemanMovesMaterialIntoAnAcceptedEntry", "master", "master1",
+                   "update accounts_dep.smena_gds_use set id_smena=3 where id_smena=1", kMaterialFrozen},
+        FrozenCase{"SysMovesMaterialOutOfAnAcceptedEntry", "sys", "tovlamu",
+                   "update accounts_dep.smena_gds_use set id_smena=1 where id_smena=3", kMaterialFrozen},
+        FrozenCase{"ForemanWritesTheMark", "master", "master1", "update accounts_dep.smena set ok='ok' where id=1",
+                   kMarkReserved},
+        FrozenCase{"ForemanInsertsAnAcceptedEntry", "master", "master1",
+                   "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time, ok) values "
+                   "(104, 1, 1, 12.345, 10, '05.03.2024', 1, 8, 'ok')",
+                   kMarkReserved}),
+    [](const ::testing::TestParamInfo<FrozenCase> &i) { return std::string(i.param.name); });
+
+TEST_F(RightsFixture, AcceptanceNeedsAnExistingEntryWithMaterials) {
+    Session s(db, QStringLiteral("ulvemina"), QStringLiteral("ulvemina1"));
+    EXPECT_THAT(s.refusal(QStringLiteral("select accounts_dep.smena__accept_row(2)\n")),
+                ::testing::HasSubstr("Не заведен расход ТМЦ!"));
+    EXPECT_THAT(s.refusal(QStringLiteral("select accounts_dep.smena__accept_row(999)\n")),
+                ::testing::HasSubstr("Запись 999 не найдена"));
+    EXPECT_EQ(value(QStringLiteral("select string_agg(id || ok, ' ' order by id) from accounts_dep.smena")),
+              "1no 2no 3ok");
+
+    // The journal's own statement, with its parameter.
+    platform::Command accept(s.c);
+    accept.setSql(QStringLiteral("select accounts_dep.smena__accept_row(:id)\n"));
+    accept.setParam(QStringLiteral("id"), 1);
+    accept.execute();
+    EXPECT_EQ(value(QStringLiteral("select string_agg(id || ok, ' ' order by id) from accounts_dep.smena")),
+              "1ok 2no 3ok");
+    accept.execute(); // accepting twice leaves the entry as it is
+    EXPECT_EQ(value(QStringLiteral("select ok from accounts_dep.smena where id=1")), "ok");
+    EXPECT_EQ(value(QStringLiteral("select string_agg(concat_ws('|', operation, db_user, old_row->>'ok', "
+                                   "new_row->>'ok'), ' ') from accounts_dep_audit.change_log where row_id=1 and operation='UPDATE' and "
+                                   "table_name='smena'")),
+              "UPDATE|ulvemina|no|ok")
+        << "the log names the accepting user, though the change ran with the owner's rights";
+}
+
+// An acceptance and the removal of the entry's last material row at the same time: the
+// second waits for the first and then sees its result, so an entry is never accepted
+// without materials and an accepted entry never loses them.
+struct RaceCase {
+    const char *name;
+    const char *firstLogin, *firstPassword, *firstSql;
+    const char *secondLogin, *secondPassword, *secondSql;
+    const char *secondRefusal;
+    const char *after; // mark of entry 1 and its material rows
+};
+
+std::ostream &operator<<(std::ostream &os, const RaceCase &c) { return os << c.name; }
+
+class AcceptanceRaceTest : public RightsFixture, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(AcceptanceRaceTest, TheLaterActionSeesTheEarlierOne) {
+    const RaceCase &k = GetParam();
+    Session first(db, QString::fromUtf8(k.firstLogin), QString::fromUtf8(k.firstPassword));
+    platform::Transaction t(first.c);
+    first.exec(QString::fromUtf8(k.firstSql));
+
+    std::atomic<bool> secondDone{false};
+    std::string secondRefusal = "(not run)";
+    std::thread second([&] {
+        Session s(db, QString::fromUtf8(k.secondLogin), QString::fromUtf8(k.secondPassword));
+        secondRefusal = s.refusal(QString::fromUtf8(k.secondSql));
+        secondDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(secondDone) << "the second action waits for the first";
+    t.commit();
+    second.join();
+
+    EXPECT_THAT(secondRefusal, ::testing::HasSubstr(k.secondRefusal));
+    EXPECT_EQ(value(QStringLiteral("select ok || ' ' || (select count(*) from accounts_dep.smena_gds_use where "
+                                   "id_smena=1) from accounts_dep.smena where id=1")),
+              k.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AcceptanceRaceTest,
+    ::testing::Values(
+        RaceCase{"MaterialRemovedFirst", "master", "master1", "delete from accounts_dep.smena_gds_use where id_smena=1",
+                 "kestrova", "kestrova1", "select accounts_dep.smena__accept_row(1)", "Не заведен расход ТМЦ!",
+                 "no 0"},
+        RaceCase{"AcceptedFirst", "kestrova", "kestrova1", "select accounts_dep.smena__accept_row(1)", "master",
+                 "master1", "delete from accounts_dep.smena_gds_use where id_smena=1", kMaterialFrozen, "ok 1"}),
+    [](const ::testing::TestParamInfo<RaceCase> &i) { return std::string(i.param.name); });
+
+} // namespace
