@@ -12,19 +12,7 @@
 
 namespace {
 
-// A login's own connection to the test database.
-struct Session {
-    Session(const testsupport::TestDatabase &db, const QString &login, const QString &password) {
-        c.setConnectionString(db.driverText(login, password));
-        c.open();
-    }
-    int exec(const QString &sql) {
-        platform::Command cmd(c);
-        cmd.setSql(sql);
-        return cmd.execute();
-    }
-    platform::Connection c;
-};
+using testsupport::Session;
 
 // Worker codes of the seeded persons: 101..105 are persons 1001..1005.
 int personOf(int workerCode) { return workerCode + 900; }

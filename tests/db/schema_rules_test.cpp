@@ -11,28 +11,7 @@
 
 namespace {
 
-// A login's own connection to the test database.
-struct Session {
-    Session(const testsupport::TestDatabase &db, const QString &login, const QString &password) {
-        c.setConnectionString(db.driverText(login, password));
-        c.open();
-    }
-    int exec(const QString &sql) {
-        platform::Command cmd(c);
-        cmd.setSql(sql);
-        return cmd.execute();
-    }
-    // The server's message when it refuses the statement, empty when the statement ran.
-    std::string refusal(const QString &sql) {
-        try {
-            exec(sql);
-            return {};
-        } catch (const platform::DbError &e) {
-            return e.message().toStdString();
-        }
-    }
-    platform::Connection c;
-};
+using testsupport::Session;
 
 class SchemaRulesTest : public ::testing::Test {
 protected:

@@ -1,5 +1,8 @@
 #include "support/test_db.h"
 
+#include "platform/data/dataset.h"
+#include "platform/data/db_error.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QUuid>
@@ -65,6 +68,26 @@ void TestDatabase::admin(const QString &sql) const {
 QString TestDatabase::adminValue(const QString &sql) const {
     return runScript(QStringLiteral("pg-admin"), {QStringLiteral("-d"), name_, QStringLiteral("-At"), QStringLiteral("-c"), sql})
         .trimmed();
+}
+
+Session::Session(const TestDatabase &db, const QString &login, const QString &password) {
+    c.setConnectionString(db.driverText(login, password));
+    c.open();
+}
+
+int Session::exec(const QString &sql) {
+    platform::Command cmd(c);
+    cmd.setSql(sql);
+    return cmd.execute();
+}
+
+std::string Session::refusal(const QString &sql) {
+    try {
+        exec(sql);
+        return {};
+    } catch (const platform::DbError &e) {
+        return e.message().toStdString();
+    }
 }
 
 void seedCatalog(const TestDatabase &db) {

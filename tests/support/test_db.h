@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/connection_text.h"
+#include "platform/data/connection.h"
+
+#include <string>
 
 #include <QString>
 
@@ -31,6 +34,15 @@ public:
 
 private:
     QString name_;
+};
+
+// A login's own connection to a test database, for statements run as that login.
+struct Session {
+    Session(const TestDatabase &db, const QString &login, const QString &password);
+    int exec(const QString &sql);
+    // The server's message when it refuses the statement, empty when the statement ran.
+    std::string refusal(const QString &sql);
+    platform::Connection c;
 };
 
 // The path of a file of the source tree.
