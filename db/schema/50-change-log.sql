@@ -24,7 +24,7 @@ create table accounts_dep_audit.change_log (
     row_id      bigint,                   -- id of the changed row
     db_user     text not null,            -- session_user: the login
     db_role     text,                     -- role set with SET ROLE, null when none
-    app_name    text,                     -- application_name of the session
+    app_name    text,                     -- login typed in the program (kolvan.login), else application_name
     changed_at  timestamptz not null,     -- clock_timestamp() of the change
     txid        bigint not null,          -- transaction, to group one action's rows
     old_row     jsonb,                    -- row before (update, delete, truncate)
@@ -41,7 +41,10 @@ create function accounts_dep_audit.log_change()
 as $$
 declare
     role_name text := nullif(current_setting('role'), 'none');
-    app text := current_setting('application_name', true);
+    -- The name typed at the login: the program sets kolvan.login (any text) besides the
+    -- application name (which the server keeps in ASCII only).
+    app text := coalesce(nullif(current_setting('kolvan.login', true), ''),
+                         current_setting('application_name', true));
 begin
     if tg_op = 'TRUNCATE' then
         execute format(

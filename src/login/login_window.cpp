@@ -94,8 +94,9 @@ bool LoginWindow::connect(const QString &server, const QString &database) {
             dm.ADO_DB.setConnectionString(app::defaultDriverText(dm.defaults()));
         dm.ADO_DB.open();
         // The change log records who saved an entry, also when everybody connects
-        // through the service account.
+        // through the service account and when the name is typed in Cyrillic.
         dm.ADO_DB.setApplicationName(journal_.UserLogin);
+        dm.ADO_DB.setSessionSetting(QStringLiteral("kolvan.login"), journal_.UserLogin);
         return true;
     } catch (const platform::DbError &) {
         platform::errorBox(QStringLiteral("Подключение к БД отсутсвует (сервер: ") + server + QStringLiteral(", БД: ") +

@@ -151,6 +151,7 @@ TEST_F(SchemaRulesTest, TheChangeLogRecordsWhoChangedAnEntryAndHow) {
     // The program names its session after the name typed at the login, which may differ
     // from the database account (everyone may connect through one account).
     master.c.setApplicationName(QStringLiteral("petrov"));
+    master.c.setSessionSetting(QStringLiteral("kolvan.login"), QStringLiteral("Петров"));
     const int id = addEntry(master, 1, 10);
     master.exec(QStringLiteral("update accounts_dep.SMENA set kol_vo=12 where id=%1").arg(id));
     master.exec(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
@@ -159,8 +160,8 @@ TEST_F(SchemaRulesTest, TheChangeLogRecordsWhoChangedAnEntryAndHow) {
                                    "coalesce(old_row->>'kol_vo', '-'), coalesce(new_row->>'kol_vo', '-'), "
                                    "coalesce(new_row->>'w_id', old_row->>'w_id')), ' ' order by id) "
                                    "from accounts_dep_audit.change_log where table_name = 'smena'")),
-              QStringLiteral("INSERT|%1|master|petrov|-|10|101 UPDATE|%1|master|petrov|10|12|101 "
-                             "DELETE|%1|master|petrov|12|-|101")
+              QStringLiteral("INSERT|%1|master|Петров|-|10|101 UPDATE|%1|master|Петров|10|12|101 "
+                             "DELETE|%1|master|Петров|12|-|101")
                   .arg(id)
                   .toStdString());
     EXPECT_EQ(value(QStringLiteral("select count(distinct txid) = 3 and bool_and(changed_at <= now()) "

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,14 @@ struct Rights {
 std::ostream &operator<<(std::ostream &os, const Rights &r) {
     return os << "edit=" << r.edit << " accept=" << r.accept << " catalogs=" << r.catalogs << " timesheet=" << r.timesheet
               << " reports=" << r.reports << " browse=" << r.browse;
+}
+
+// Types a text into a box key by key; Cyrillic letters arrive as the keyboard sends them.
+void type(QLineEdit *box, const QString &text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
 }
 
 const Rights kAccepting{false, true, false, false, false, true};
@@ -85,7 +95,7 @@ protected:
             s.okParam = j.dm().Smena4.param(QStringLiteral("ok")).toString();
             s.loginVisible = l.isVisible();
             platform::Dataset who(j.dm().ADO_DB);
-            who.setSql(QStringLiteral("select current_user as u, current_setting('application_name') as a"));
+            who.setSql(QStringLiteral("select current_user as u, current_setting('kolvan.login') as a"));
             who.open();
             s.dbUser = who.field(QStringLiteral("u")).asString();
             s.applicationName = who.field(QStringLiteral("a")).asString();
@@ -94,8 +104,8 @@ protected:
             else
                 j.Button4->click(); // "Выход"
         });
-        QTest::keyClicks(l.Edit1, name);
-        QTest::keyClicks(l.Edit2, password);
+        type(l.Edit1, name);
+        type(l.Edit2, password);
         observe.start(0);
         QTest::keyClick(l.Edit2, Qt::Key_Return); // the default button "Вход"
         return s;
@@ -138,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"kestrova", "", kAccepting, "kestrova"}, RoleCase{"sys", "wrong", kService, "sys"},
                       RoleCase{"econom", "", kEconomist, "econom"}, RoleCase{"  econom  ", "", kEconomist, "econom"},
                       RoleCase{"Econom", "", kForeman, "Econom"}, RoleCase{"petrov", "", kForeman, "petrov"},
+                      RoleCase{" Петров ", "", kForeman, "Петров"},
                       RoleCase{"ulvemina", "5273", kService, "sys"}, RoleCase{"", " 5273 ", kService, "sys"}));
 
 TEST_F(LoginTest, WithServerAndDatabaseTheTypedAccountConnects) {

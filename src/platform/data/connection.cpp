@@ -102,6 +102,12 @@ void Connection::setApplicationName(const QString &name) {
         throw DbError(sqlErrorText(q.lastError()));
 }
 
+void Connection::setSessionSetting(const QString &name, const QString &value) {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("select set_config(%1, %2, false)").arg(sqlQuote(name), sqlQuote(value))))
+        throw DbError(sqlErrorText(q.lastError()));
+}
+
 void Connection::begin() {
     if (inTransaction_) throw DbError(QStringLiteral("Транзакция уже начата"));
     if (!db_.transaction()) throw DbError(sqlErrorText(db_.lastError()));

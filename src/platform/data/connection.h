@@ -29,8 +29,11 @@ public:
     void close();
     bool isOpen() const;
 
-    // Names the session on the server (the change log records it).
+    // Names the session on the server. The server keeps only ASCII characters of an
+    // application name; a setting of the session's own keeps any text.
     void setApplicationName(const QString &name);
+    // Sets a setting of this session ("kolvan.login"), any text.
+    void setSessionSetting(const QString &name, const QString &value);
 
     void begin();
     void commit();
