@@ -49,7 +49,10 @@ void Dataset::open() {
         names_ << rec.fieldName(i);
         index_.insert(rec.fieldName(i).toLower(), i);
     }
+    // The same statement usually yields about as many rows as last time.
+    const size_t expected = cells_.capacity();
     cells_.clear();
+    cells_.reserve(expected);
     while (q.next())
         for (int i = 0; i < columns_; ++i) cells_.push_back(q.value(i));
     open_ = true;
@@ -59,7 +62,7 @@ void Dataset::open() {
 void Dataset::close() {
     if (!open_) return;
     open_ = false;
-    cells_.clear();
+    cells_.clear(); // keeps its capacity for the next opening
     visible_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
