@@ -22,26 +22,16 @@ const QString kSnapshot = QStringLiteral(
     "(select string_agg(concat_ws('/', u.id_gds_use, u.id_cons_use, u.f_qty_use), ',' order by u.id) "
     "from accounts_dep.smena_gds_use u where u.id_smena = s.id)), ' ' order by s.id) from accounts_dep.smena s");
 
-const QString kTimesheetDifferences = QStringLiteral(
-    "select count(*) from (((select w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,"
-    "d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31 from accounts_dep.h_tabel) except all "
-    "(select * from accounts_dep.v_h_tabel_expected)) union all ((select * from accounts_dep.v_h_tabel_expected) "
-    "except all (select w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,d18,"
-    "d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31 from accounts_dep.h_tabel))) x");
-
 class DivideFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::seedCatalog(db);
         // Two materials, each in one batch of 100.
+        testsupport::seedEnamelBatch(db, 100);
         db.admin(QStringLiteral(R"SQL(
-insert into cmn_gds_and_srv.gds_group(id, s_caption) values (1, 'Лакокрасочные материалы');
 insert into cmn_gds_and_srv.gds(id, id_gds_group, s_code, s_caption, s_full_caption, s_unit) values
-  (50001, 1, '3.1.01', 'Эмаль ПФ-115 серая', 'Эмаль ПФ-115 серая, ГОСТ 6465-76', 'кг'),
   (50002, 1, '3.2.07', 'Растворитель 646', 'Растворитель 646, ГОСТ 18188-72', 'л');
-insert into whs_warehouse.warehouse(id, s_caption) values (11, 'Склад ЛКМ');
 insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date, f_qty) values
-  (700001, 50001, 11, 'П-17', date '2024-02-20', 100),
   (700002, 50002, 11, 'П-18', date '2024-02-21', 100);
 )SQL"));
     }
@@ -64,10 +54,8 @@ insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date
         // Other entries of the month and shift: one of a brigade member, one of the worker.
         db.admin(QStringLiteral(
             "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time) values "
-            "(102, 1, 2, 5, 4, date '2024-03-11', 2, 6), (101, 1, 2, 5, 4, date '2024-03-12', 2, 3);"
-            "delete from accounts_dep.h_tabel; insert into accounts_dep.h_tabel(w_id, smena, month, year, d1,d2,d3,d4,"
-            "d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31) "
-            "select * from accounts_dep.v_h_tabel_expected;"));
+            "(102, 1, 2, 5, 4, date '2024-03-11', 2, 6), (101, 1, 2, 5, 4, date '2024-03-12', 2, 3);"));
+        testsupport::rebuildTimesheet(db);
         return id;
     }
     std::string remainders() const {
@@ -148,7 +136,7 @@ TEST_P(DivideTest, SharesGoodPiecesEquallyAndDealsDefectsFromTheFirstShare) {
 
     EXPECT_EQ(value(QStringLiteral("select count(*) from accounts_dep.person_temp")), "0")
         << "the brigade is consumed";
-    EXPECT_EQ(value(kTimesheetDifferences), "0");
+    EXPECT_EQ(testsupport::timesheetDifferences(db).toStdString(), "0");
 
     // A second call finds an empty brigade and changes nothing.
     const std::string after = value(kSnapshot);

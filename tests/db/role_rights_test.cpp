@@ -21,13 +21,8 @@ class RightsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::seedCatalog(db);
+        testsupport::seedEnamelBatch(db, 40);
         db.admin(QStringLiteral(R"SQL(
-insert into cmn_gds_and_srv.gds_group(id, s_caption) values (1, 'Лакокрасочные материалы');
-insert into cmn_gds_and_srv.gds(id, id_gds_group, s_code, s_caption, s_full_caption, s_unit) values
-  (50001, 1, '3.1.01', 'Эмаль ПФ-115 серая', 'Эмаль ПФ-115 серая, ГОСТ 6465-76', 'кг');
-insert into whs_warehouse.warehouse(id, s_caption) values (11, 'Склад ЛКМ');
-insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date, f_qty) values
-  (700001, 50001, 11, 'П-17', date '2024-02-20', 40);
 insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc) values
   (1, 101, 1, 1, 12.345, 10, 1, date '2024-03-05', 1, 8, 'no', 1),
   (2, 102, 1, 2, 5, 20, 0, date '2024-03-05', 1, 8, 'no', 1),

@@ -17,14 +17,7 @@ class SchemaRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::seedCatalog(db);
-        db.admin(QStringLiteral(R"SQL(
-insert into cmn_gds_and_srv.gds_group(id, s_caption) values (1, 'Лакокрасочные материалы');
-insert into cmn_gds_and_srv.gds(id, id_gds_group, s_code, s_caption, s_full_caption, s_unit) values
-  (50001, 1, '3.1.01', 'Эмаль ПФ-115 серая', 'Эмаль ПФ-115 серая, ГОСТ 6465-76', 'кг');
-insert into whs_warehouse.warehouse(id, s_caption) values (11, 'Склад ЛКМ');
-insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date, f_qty) values
-  (700001, 50001, 11, 'П-17', date '2024-02-20', 40);
-)SQL"));
+        testsupport::seedEnamelBatch(db, 40);
     }
     // An open entry of worker 101 on 5 March 2024, as the entry dialog inserts it.
     static int addEntry(Session &s, int oper = 1, double pieces = 10) {

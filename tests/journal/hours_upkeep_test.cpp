@@ -54,17 +54,6 @@ protected:
                                  .arg(shift)
                                  .arg(month));
     }
-    // Rows of the timesheet that differ from what the month rebuild would leave.
-    QString differences() {
-        const QString cols = QStringLiteral("w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,"
-                                            "d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31");
-        return db.adminValue(QStringLiteral("select count(*) from (((select %1 from accounts_dep.h_tabel) except all "
-                                            "(select %1 from accounts_dep.v_h_tabel_expected)) union all ((select %1 from "
-                                            "accounts_dep.v_h_tabel_expected) except all (select %1 from "
-                                            "accounts_dep.h_tabel))) x")
-                                 .arg(cols));
-    }
-
     testsupport::TestDatabase db;
 };
 
@@ -80,7 +69,7 @@ TEST_F(HoursUpkeepTest, FirstEntryInsertsTheRowAndASecondAddsToTheDay) {
     EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0"));
     save(dm, 101, 1, QDate(2024, 3, 31), 0);
     EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0")) << "0 hours is written as 0 into d31";
-    EXPECT_EQ(differences(), QStringLiteral("0"));
+    EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));
 }
 
 TEST_F(HoursUpkeepTest, AFailureInsideTheActionLeavesNeitherEntryNorTimesheet) {
@@ -145,7 +134,7 @@ TEST_F(HoursUpkeepTest, ARandomRunOfSavesAndDeletionsFromTwoClientsMatchesTheReb
             remove(dm, e.id, e.w, e.shift, e.day);
         }
     }
-    EXPECT_EQ(differences(), QStringLiteral("0"));
+    EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));
 }
 
 } // namespace

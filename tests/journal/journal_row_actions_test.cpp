@@ -15,22 +15,8 @@ protected:
                                  .arg(year));
     }
     // The timesheet as the month rebuild leaves it, row for row.
-    void expectTimesheetMatchesEntries() {
-        EXPECT_EQ(db.adminValue(QStringLiteral(
-                      "select count(*) from ((select w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,"
-                      "d15,d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31 from accounts_dep.h_tabel) "
-                      "except (select w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,"
-                      "d18,d19,d20,d21,d22,d23,d24,d25,d26,d27,d28,d29,d30,d31 from accounts_dep.v_h_tabel_expected)) x")),
-                  QStringLiteral("0"));
-        EXPECT_EQ(db.adminValue(QStringLiteral("select (select count(*) from accounts_dep.h_tabel) - "
-                                               "(select count(*) from accounts_dep.v_h_tabel_expected)")),
-                  QStringLiteral("0"));
-    }
-    void rebuildTimesheet() {
-        db.admin(QStringLiteral("delete from accounts_dep.h_tabel; insert into accounts_dep.h_tabel(w_id, smena, month, year, "
-                                "d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,d18,d19,d20,d21,d22,d23,d24,d25,"
-                                "d26,d27,d28,d29,d30,d31) select * from accounts_dep.v_h_tabel_expected;"));
-    }
+    void expectTimesheetMatchesEntries() { EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0")); }
+    void rebuildTimesheet() { testsupport::rebuildTimesheet(db); }
     QString count(const QString &where) {
         return db.adminValue(QStringLiteral("select count(*) from accounts_dep.smena where ") + where);
     }

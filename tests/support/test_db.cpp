@@ -112,4 +112,35 @@ select setval(pg_get_serial_sequence('accounts_dep.izdel', 'id'), 100),
 )SQL"));
 }
 
+namespace {
+const QString kTimesheetColumns = QStringLiteral(
+    "w_id, smena, month, year, d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,d18,d19,d20,d21,d22,d23,"
+    "d24,d25,d26,d27,d28,d29,d30,d31");
+}
+
+void rebuildTimesheet(const TestDatabase &db) {
+    db.admin(QStringLiteral("delete from accounts_dep.h_tabel; insert into accounts_dep.h_tabel(%1) "
+                            "select %1 from accounts_dep.v_h_tabel_expected;")
+                 .arg(kTimesheetColumns));
+}
+
+QString timesheetDifferences(const TestDatabase &db) {
+    return db.adminValue(QStringLiteral("select count(*) from (((select %1 from accounts_dep.h_tabel) except all "
+                                        "(select %1 from accounts_dep.v_h_tabel_expected)) union all ((select %1 from "
+                                        "accounts_dep.v_h_tabel_expected) except all (select %1 from "
+                                        "accounts_dep.h_tabel))) x")
+                             .arg(kTimesheetColumns));
+}
+
+void seedEnamelBatch(const TestDatabase &db, double qty) {
+    db.admin(QStringLiteral(R"SQL(
+insert into cmn_gds_and_srv.gds_group(id, s_caption) values (1, 'Лакокрасочные материалы');
+insert into cmn_gds_and_srv.gds(id, id_gds_group, s_code, s_caption, s_full_caption, s_unit) values
+  (50001, 1, '3.1.01', 'Эмаль ПФ-115 серая', 'Эмаль ПФ-115 серая, ГОСТ 6465-76', 'кг');
+insert into whs_warehouse.warehouse(id, s_caption) values (11, 'Склад ЛКМ');
+insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date, f_qty) values
+  (700001, 50001, 11, 'П-17', date '2024-02-20', %1);
+)SQL").arg(qty));
+}
+
 } // namespace testsupport

@@ -53,4 +53,14 @@ QString sourcePath(const QString &relative);
 // operation 1 (product 1, type "Покраска", finished), requisition 1 with line 1.
 void seedCatalog(const TestDatabase &db);
 
+// Sets the timesheet to what the month rebuild makes of the entries.
+void rebuildTimesheet(const TestDatabase &db);
+// How many timesheet rows differ, either way, from what the month rebuild would leave
+// ("0" when the timesheet is exact).
+QString timesheetDifferences(const TestDatabase &db);
+
+// One material in stock: goods 50001 "Эмаль ПФ-115 серая" (group 1) in batch 700001 of
+// warehouse 11, holding qty.
+void seedEnamelBatch(const TestDatabase &db, double qty);
+
 } // namespace testsupport
