@@ -1,6 +1,6 @@
 // Opening one day's four journal queries: through the dataset layer (as the journal
 // window does) and through a bare QSqlQuery reading the same rows.
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/dataset.h"
 
@@ -30,10 +30,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
-    app::ConnectionDefaults d;
+    db::ConnectionDefaults d;
     d.server = QStringLiteral("127.0.0.1");
     d.database = QString::fromLocal8Bit(argv[1]);
-    app::DataModule dm(d);
+    db::DataModule dm(d);
 
     // The busiest day of the data.
     dm.Control.setSql(QStringLiteral("select data, count(*) as cnt from accounts_dep.smena group by data order by 2 desc limit 1"));

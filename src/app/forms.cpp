@@ -1,6 +1,6 @@
 #include "app/forms.h"
 
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"
 #include "platform/data/db_error.h"

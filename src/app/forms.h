@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/connection_text.h"
+#include "db/connection_text.h"
+#include "db/data_module.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -14,7 +15,8 @@ class LoginWindow;
 
 namespace app {
 
-class DataModule;
+using db::ConnectionDefaults;
+using db::DataModule;
 
 // A window whose content a later part of the program builds; it exists from start-up on
 // under its form name so that openers and tests find it.

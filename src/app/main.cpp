@@ -12,5 +12,5 @@ int main(int argc, char **argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     platform::installRussianLocale();
     platform::installFonts();
-    return app::runProgram(app::ConnectionDefaults{}, QApplication::arguments().mid(1));
+    return app::runProgram(db::ConnectionDefaults{}, QApplication::arguments().mid(1));
 }

@@ -1,6 +1,6 @@
 #include "journal/hours_upkeep.h"
 
-#include "app/data_module.h"
+#include "db/data_module.h"
 
 namespace journal {
 
@@ -10,7 +10,7 @@ QString dmy(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 } // namespace
 
-void syncTimesheetDay(app::DataModule &dm, int w, int shift, const QDate &day) {
+void syncTimesheetDay(db::DataModule &dm, int w, int shift, const QDate &day) {
     const int d = day.day(), m = day.month(), y = day.year();
     const QDate first(y, m, 1);
     const QString where = QStringLiteral(" where w_id=%1 and smena=%2 and month=%3 and year=%4").arg(w).arg(shift).arg(m).arg(y);
@@ -52,7 +52,7 @@ void syncTimesheetDay(app::DataModule &dm, int w, int shift, const QDate &day) {
     dm.H_Tabel_ins.execute();
 }
 
-void upkeepAfterSave(app::DataModule &dm, int workerId, int shift, const QDate &day) {
+void upkeepAfterSave(db::DataModule &dm, int workerId, int shift, const QDate &day) {
     dm.H_Tabel_1.close();
     dm.H_Tabel_2.close();
     dm.H_Tabel_3.close();

@@ -1,6 +1,6 @@
 // The journal's row actions: deleting an entry (with the worker's day in the timesheet)
 // and accepting it.
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "journal/hours_upkeep.h"
 #include "journal/journal_window.h"
 #include "login/role_rules.h"

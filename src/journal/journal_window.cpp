@@ -1,6 +1,6 @@
 #include "journal/journal_window.h"
 
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "login/login_window.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/clock.h"
@@ -62,7 +62,7 @@ std::vector<platform::GridColumn> journalColumns() {
 
 } // namespace
 
-JournalWindow::JournalWindow(const app::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent)
+JournalWindow::JournalWindow(const db::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Табель"));
@@ -96,8 +96,8 @@ JournalWindow::~JournalWindow() {
 
 // Creates the data module (its connection opens at once) and then the login window,
 // which becomes the program's main window.
-void JournalWindow::FormCreate(const app::ConnectionDefaults &defaults, const QStringList &arguments) {
-    dm_ = new app::DataModule(defaults, this);
+void JournalWindow::FormCreate(const db::ConnectionDefaults &defaults, const QStringList &arguments) {
+    dm_ = new db::DataModule(defaults, this);
     smena_gds_use_cnt = new platform::Dataset(dm_->ADO_DB, QStringLiteral("smena_gds_use_cnt"), this);
     smena_gds_use_cnt->setSql(QStringLiteral(
         "select count(id) as id_cnt from accounts_dep.smena_gds_use sgu where sgu.id_smena = :id_smena"));

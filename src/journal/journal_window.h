@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connection_text.h"
+#include "db/connection_text.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,7 +24,7 @@ class DataGrid;
 class DatasetModel;
 } // namespace platform
 
-namespace app {
+namespace db {
 class DataModule;
 }
 
@@ -41,10 +41,10 @@ class JournalWindow : public QDialog {
     Q_OBJECT
 public:
     // arguments: the command line without the program name; the login reads them.
-    JournalWindow(const app::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent = nullptr);
+    JournalWindow(const db::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent = nullptr);
     ~JournalWindow() override;
 
-    app::DataModule &dm() const { return *dm_; }
+    db::DataModule &dm() const { return *dm_; }
     login::LoginWindow &login() const { return *login_; }
 
     // Shift shown (1, 2, 3, or 4 for overtime) and its journal query.
@@ -105,7 +105,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void FormCreate(const app::ConnectionDefaults &defaults, const QStringList &arguments);
+    void FormCreate(const db::ConnectionDefaults &defaults, const QStringList &arguments);
     void buildTopRow();
     void buildGrid();
     void buildBottomRow();
@@ -114,7 +114,7 @@ private:
     void switchShift(int shift);
     bool drawMark(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx);
 
-    app::DataModule *dm_ = nullptr;
+    db::DataModule *dm_ = nullptr;
     login::LoginWindow *login_ = nullptr;
     QWidget *calendarPopup_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "login/login_window.h"
 
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "journal/journal_window.h"
 #include "login/role_rules.h"
 #include "platform/data/db_error.h"
@@ -85,13 +85,13 @@ void LoginWindow::FormActivate() {
 }
 
 bool LoginWindow::connect(const QString &server, const QString &database) {
-    app::DataModule &dm = journal_.dm();
+    db::DataModule &dm = journal_.dm();
     try {
         dm.ADO_DB.close();
         if (!server.isEmpty() && !database.isEmpty())
-            dm.ADO_DB.setConnectionString(app::driverText(server, database, journal_.UserLogin, journal_.UserPassword));
+            dm.ADO_DB.setConnectionString(db::driverText(server, database, journal_.UserLogin, journal_.UserPassword));
         else
-            dm.ADO_DB.setConnectionString(app::defaultDriverText(dm.defaults()));
+            dm.ADO_DB.setConnectionString(db::defaultDriverText(dm.defaults()));
         dm.ADO_DB.open();
         // The change log records who saved an entry, also when everybody connects
         // through the service account and when the name is typed in Cyrillic.
@@ -110,8 +110,8 @@ void LoginWindow::Button1Click() {
     journal_.UserLogin = Edit1->text().trimmed();
     journal_.UserPassword = Edit2->text().trimmed();
     if (journal_.UserPassword == kMasterCode) {
-        journal_.UserLogin = app::kServiceLogin;
-        journal_.UserPassword = app::kServicePassword;
+        journal_.UserLogin = db::kServiceLogin;
+        journal_.UserPassword = db::kServicePassword;
     }
     const QString server = argument(0);
     const QString database = argument(1);

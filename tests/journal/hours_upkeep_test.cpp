@@ -1,4 +1,4 @@
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "journal/hours_upkeep.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
@@ -17,7 +17,7 @@ protected:
     void SetUp() override { testsupport::seedCatalog(db); }
 
     // An entry of operation 1 written as the entry dialog writes it; returns its id.
-    static int insertEntry(app::DataModule &dm, int w, int shift, const QDate &day, int hours) {
+    static int insertEntry(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
         platform::Command c(dm.ADO_DB);
         c.setSql(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
                                 "time, vvod, ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
@@ -31,14 +31,14 @@ protected:
         return c.returned(QStringLiteral("id")).asInt();
     }
     // Saves a new entry as one action: the entry and its timesheet day in one transaction.
-    static int save(app::DataModule &dm, int w, int shift, const QDate &day, int hours) {
+    static int save(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
         platform::Transaction t(dm.ADO_DB);
         int id = insertEntry(dm, w, shift, day, hours);
         journal::upkeepAfterSave(dm, w, shift, day);
         t.commit();
         return id;
     }
-    static void remove(app::DataModule &dm, int id, int w, int shift, const QDate &day) {
+    static void remove(db::DataModule &dm, int id, int w, int shift, const QDate &day) {
         platform::Transaction t(dm.ADO_DB);
         dm.DelSmena.setSql(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
         dm.DelSmena.execute();
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(HoursUpkeepTest, FirstEntryInsertsTheRowAndASecondAddsToTheDay) {
-    app::DataModule dm(db.defaults());
+    db::DataModule dm(db.defaults());
     const QDate d5(2024, 3, 5);
     save(dm, 101, 1, d5, 8);
     EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,8,0 0"));
@@ -73,7 +73,7 @@ TEST_F(HoursUpkeepTest, FirstEntryInsertsTheRowAndASecondAddsToTheDay) {
 }
 
 TEST_F(HoursUpkeepTest, AFailureInsideTheActionLeavesNeitherEntryNorTimesheet) {
-    app::DataModule dm(db.defaults());
+    db::DataModule dm(db.defaults());
     db.admin(QStringLiteral("create function accounts_dep.t_fail() returns trigger language plpgsql as "
                             "$$ begin raise exception 'timesheet unavailable'; end $$; "
                             "create trigger t_fail before insert on accounts_dep.h_tabel "
@@ -85,7 +85,7 @@ TEST_F(HoursUpkeepTest, AFailureInsideTheActionLeavesNeitherEntryNorTimesheet) {
 }
 
 TEST_F(HoursUpkeepTest, TwoClientsSavingTheFirstEntriesOfAMonthAtOnceLeaveOneCompleteRow) {
-    app::DataModule a(db.defaults());
+    db::DataModule a(db.defaults());
     const QDate d5(2024, 3, 5);
     // A saves and holds its transaction open; B saves meanwhile from its own connection.
     platform::Transaction ta(a.ADO_DB);
@@ -95,7 +95,7 @@ TEST_F(HoursUpkeepTest, TwoClientsSavingTheFirstEntriesOfAMonthAtOnceLeaveOneCom
     std::string bError;
     std::thread b([&] {
         try {
-            app::DataModule bdm(db.defaults());
+            db::DataModule bdm(db.defaults());
             save(bdm, 101, 1, d5, 3);
         } catch (const platform::DbError &e) {
             bError = e.message().toStdString();
@@ -112,8 +112,8 @@ TEST_F(HoursUpkeepTest, TwoClientsSavingTheFirstEntriesOfAMonthAtOnceLeaveOneCom
 }
 
 TEST_F(HoursUpkeepTest, ARandomRunOfSavesAndDeletionsFromTwoClientsMatchesTheRebuild) {
-    app::DataModule a(db.defaults());
-    app::DataModule b(db.defaults());
+    db::DataModule a(db.defaults());
+    db::DataModule b(db.defaults());
     struct Entry {
         int id, w, shift;
         QDate day;
@@ -121,7 +121,7 @@ TEST_F(HoursUpkeepTest, ARandomRunOfSavesAndDeletionsFromTwoClientsMatchesTheReb
     std::vector<Entry> entries;
     QRandomGenerator rng(20261212);
     for (int step = 0; step < 300; ++step) {
-        app::DataModule &dm = rng.bounded(2) ? a : b;
+        db::DataModule &dm = rng.bounded(2) ? a : b;
         if (entries.empty() || rng.bounded(100) < 60) {
             Entry e{0, 101 + int(rng.bounded(3)), 1 + int(rng.bounded(4)),
                     QDate(2024, 2 + int(rng.bounded(2)), 1 + int(rng.bounded(4)))};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "app/forms.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"

@@ -1,4 +1,4 @@
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "app/forms.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"

@@ -44,21 +44,21 @@ TestDatabase::TestDatabase(Kind kind) {
     name_ = QStringLiteral("kt_%1_%2")
                 .arg(QCoreApplication::applicationPid())
                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
-    const QString tpl = kind == Demo ? QStringLiteral("kolvan_test_tpl_demo") : QStringLiteral("kolvan_test_tpl_empty");
+    const QString tpl = QStringLiteral(KOLVAN_TEMPLATE_PREFIX) + (kind == Demo ? QStringLiteral("_demo") : QStringLiteral("_empty"));
     runScript(QStringLiteral("clone-db"), {tpl, name_});
 }
 
 TestDatabase::~TestDatabase() { runScript(QStringLiteral("drop-db"), {name_}); }
 
-app::ConnectionDefaults TestDatabase::defaults() const {
-    app::ConnectionDefaults d;
+db::ConnectionDefaults TestDatabase::defaults() const {
+    db::ConnectionDefaults d;
     d.server = QStringLiteral("127.0.0.1");
     d.database = name_;
     return d;
 }
 
 QString TestDatabase::driverText(const QString &login, const QString &password) const {
-    return app::driverText(QStringLiteral("127.0.0.1"), name_, login, password);
+    return db::driverText(QStringLiteral("127.0.0.1"), name_, login, password);
 }
 
 void TestDatabase::admin(const QString &sql) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connection_text.h"
+#include "db/connection_text.h"
 #include "platform/data/connection.h"
 
 #include <string>
@@ -22,7 +22,7 @@ public:
 
     const QString &name() const { return name_; }
     // Where the program's built-in connection text points for this test.
-    app::ConnectionDefaults defaults() const;
+    db::ConnectionDefaults defaults() const;
     // The ODBC text of a login to this database.
     QString driverText(const QString &login = QStringLiteral("sys"), const QString &password = QStringLiteral("tovlamu")) const;
 

@@ -1,6 +1,6 @@
-#include "app/connection_text.h"
+#include "db/connection_text.h"
 
-namespace app {
+namespace db {
 
 namespace {
 
@@ -41,4 +41,4 @@ QString defaultConnectionText(const ConnectionDefaults &d) {
            QStringLiteral(";Extended Properties=\"") + defaultDriverText(d) + u'"';
 }
 
-} // namespace app
+} // namespace db

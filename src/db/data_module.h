@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/connection_text.h"
+#include "db/connection_text.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
 #include <QObject>
 
-namespace app {
+namespace db {
 
 // The shared database layer: the one connection ADO_DB and the datasets and commands
 // that more than one window uses. Created by the journal window at start-up; the
@@ -49,4 +49,4 @@ private:
     ConnectionDefaults defaults_;
 };
 
-} // namespace app
+} // namespace db

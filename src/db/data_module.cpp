@@ -1,9 +1,9 @@
-#include "app/data_module.h"
+#include "db/data_module.h"
 
 #include "db/statements.h"
 #include "platform/widgets/messages.h"
 
-namespace app {
+namespace db {
 
 DataModule::DataModule(const ConnectionDefaults &defaults, QObject *parent) : QObject(parent), defaults_(defaults) {
     setObjectName(QStringLiteral("DataModule6"));
@@ -52,4 +52,4 @@ bool DataModule::IsDuplicate(const QString &statement, const QString &message) {
     return duplicate;
 }
 
-} // namespace app
+} // namespace db

@@ -1,4 +1,4 @@
-#include "app/data_module.h"
+#include "db/data_module.h"
 #include "app/forms.h"
 #include "journal/journal_window.h"
 #include "platform/widgets/messages.h"
@@ -9,7 +9,7 @@
 namespace {
 
 TEST(ConnectionText, DefaultTextIsTheProviderStringAroundTheDriverText) {
-    app::ConnectionDefaults d; // built-in values
+    db::ConnectionDefaults d; // built-in values
     const QString driver =
         QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=kolvan_erp_dev;SERVER=") + QStringLiteral(KOLVAN_DEFAULT_SERVER) +
         QStringLiteral(";PORT=5432;UID=sys;PWD=tovlamu;SSLmode=allow;"
@@ -19,11 +19,11 @@ TEST(ConnectionText, DefaultTextIsTheProviderStringAroundTheDriverText) {
                        "Parse=0;ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
                        "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;LowerCaseIdentifier=0;"
                        "D6=-101;OptionalErrors=0;XaOpt=1");
-    EXPECT_EQ(app::defaultDriverText(d), driver);
-    EXPECT_EQ(app::defaultConnectionText(d),
+    EXPECT_EQ(db::defaultDriverText(d), driver);
+    EXPECT_EQ(db::defaultConnectionText(d),
               QStringLiteral("Provider=MSDASQL.1;Password=tovlamu;Persist Security Info=True;User ID=sys;"
                              "Extended Properties=\"") + driver + u'"');
-    EXPECT_EQ(platform::Connection::odbcText(app::defaultConnectionText(d)), driver);
+    EXPECT_EQ(platform::Connection::odbcText(db::defaultConnectionText(d)), driver);
 }
 
 class DataModuleTest : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(DataModuleTest, OpensAtCreationWithTheDefaultConnectionText) {
-    app::DataModule dm(db.defaults());
+    db::DataModule dm(db.defaults());
     EXPECT_EQ(dm.objectName(), QStringLiteral("DataModule6"));
     EXPECT_TRUE(dm.ADO_DB.isOpen());
     EXPECT_TRUE(dm.ADO_DB.connectionString().startsWith(QStringLiteral("Provider=MSDASQL.1;Password=tovlamu;")));
@@ -42,7 +42,7 @@ TEST_F(DataModuleTest, OpensAtCreationWithTheDefaultConnectionText) {
 
 TEST_F(DataModuleTest, IsDuplicateShowsTheMessageOnlyForAPositiveCount) {
     testsupport::seedCatalog(db);
-    app::DataModule dm(db.defaults());
+    db::DataModule dm(db.defaults());
     platform::MessageRecorder rec;
     EXPECT_FALSE(dm.IsDuplicate(QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='ШТАМПОВКА'"),
                                 QStringLiteral("Такая операция уже заведена!")));
@@ -57,7 +57,7 @@ TEST_F(DataModuleTest, IsDuplicateShowsTheMessageOnlyForAPositiveCount) {
 }
 
 TEST(Startup, NoConnectionShowsTheErrorAndEndsWithFailure) {
-    app::ConnectionDefaults d;
+    db::ConnectionDefaults d;
     d.server = QStringLiteral("127.0.0.1");
     d.database = QStringLiteral("kolvan_no_such_database");
     platform::MessageRecorder rec;

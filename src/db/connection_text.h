@@ -6,7 +6,7 @@
 #define KOLVAN_DEFAULT_SERVER "localhost"
 #endif
 
-namespace app {
+namespace db {
 
 // The built-in service account of the database.
 inline const QString kServiceLogin = QStringLiteral("sys");
@@ -34,4 +34,4 @@ QString defaultDriverText(const ConnectionDefaults &d);
 // The default connection text: the provider string around the default driver text.
 QString defaultConnectionText(const ConnectionDefaults &d);
 
-} // namespace app
+} // namespace db
