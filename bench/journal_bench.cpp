@@ -3,6 +3,7 @@
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/dataset.h"
+#include "platform/widgets/bootstrap.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ double median(std::vector<double> v) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
+    platform::bootstrapApplication();
     if (argc < 2) {
         std::fprintf(stderr, "usage: journal_bench DATABASE [RUNS]\n");
         return 2;

@@ -1,6 +1,5 @@
 #include "app/forms.h"
 
-#include "db/data_module.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"
 #include "platform/data/db_error.h"
@@ -22,9 +21,14 @@ Forms &forms() {
 
 void createForms(const ConnectionDefaults &defaults, const QStringList &arguments) {
     Forms &f = forms();
-    f.Form1 = new journal::JournalWindow(defaults, arguments);
-    f.DataModule6 = &f.Form1->dm();
-    f.Form23 = &f.Form1->login();
+    // The data module first: its connection opens at once with the default text.
+    f.dataModule = std::make_unique<DataModule>(defaults);
+    f.DataModule6 = f.dataModule.get();
+    f.journal = std::make_unique<journal::JournalWindow>(*f.DataModule6);
+    f.Form1 = f.journal.get();
+    f.login = std::make_unique<login::LoginWindow>(*f.DataModule6, arguments);
+    f.Form23 = f.login.get();
+
     QWidget *main = f.Form1;
     auto pending = [main](const char *name, const QString &caption) {
         return new PendingWindow(QLatin1String(name), caption, main);
@@ -46,12 +50,22 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form22 = pending("TForm22", QStringLiteral("Норматив"));
     f.Form24 = pending("TForm24", QStringLiteral("Материал"));
     f.Form25 = pending("TForm25", QString());
+
+    // Who opens whom.
+    journal::JournalWindow *journal = f.Form1;
+    f.Form23->onLoggedIn = [journal](const login::LoggedIn &who) {
+        journal->applyLogin(who);
+        journal->exec();
+    };
+
     f.Form23->show();
 }
 
 void destroyForms() {
     Forms &f = forms();
-    delete f.Form1; // owns the data module, the login and every other window
+    f.login.reset();
+    f.journal.reset(); // and every window it is the parent of
+    f.dataModule.reset();
     f = Forms{};
 }
 
@@ -66,6 +80,9 @@ int runProgram(const ConnectionDefaults &defaults, const QStringList &arguments)
         code = 1;
     } catch (const std::exception &e) {
         platform::standardErrorBox(QString::fromUtf8(e.what()));
+        code = 1;
+    } catch (...) {
+        platform::standardErrorBox(QStringLiteral("Непредвиденная ошибка при запуске программы"));
         code = 1;
     }
     destroyForms();

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 namespace journal {
 class JournalWindow;
 }
@@ -27,10 +29,11 @@ public:
 };
 
 // Every window of the program, created once at start-up in a fixed order and hidden
-// between uses. Windows reach one another through here.
+// between uses. The composition root creates them, owns them and wires who opens whom;
+// windows never reach each other through here.
 struct Forms {
-    journal::JournalWindow *Form1 = nullptr;
     DataModule *DataModule6 = nullptr;
+    journal::JournalWindow *Form1 = nullptr;
     login::LoginWindow *Form23 = nullptr; // login, the main window
     QDialog *Form3 = nullptr;  // product list
     QDialog *Form4 = nullptr;  // operations
@@ -49,6 +52,12 @@ struct Forms {
     QDialog *Form22 = nullptr; // norms
     QDialog *Form24 = nullptr; // materials
     QDialog *Form25 = nullptr; // report layout
+
+    // Owners: the data module, the journal (parent of every other window but the login)
+    // and the login.
+    std::unique_ptr<DataModule> dataModule;
+    std::unique_ptr<journal::JournalWindow> journal;
+    std::unique_ptr<login::LoginWindow> login;
 };
 
 Forms &forms();

@@ -42,14 +42,31 @@ platform::Dataset &DataModule::journalQuery(int shift) {
 }
 
 bool DataModule::IsDuplicate(const QString &statement, const QString &message) {
+    const bool duplicate = controlValue(statement, QStringLiteral("cnt")).asInt() > 0;
+    if (duplicate) platform::errorBox(message);
+    return duplicate;
+}
+
+void DataModule::runControl(const QString &statement, const std::function<void(platform::Dataset &)> &read,
+                            const QVariantMap &params) {
+    struct Closer {
+        platform::Dataset &q;
+        ~Closer() { q.close(); }
+    } closer{Control};
     Control.close();
     Control.clearSql();
+    Control.params().clear();
     Control.addSql(statement);
+    for (auto it = params.begin(); it != params.end(); ++it) Control.setParam(it.key(), it.value());
     Control.open();
-    const bool duplicate = Control.field(QStringLiteral("cnt")).asInt() > 0;
-    if (duplicate) platform::errorBox(message);
-    Control.close();
-    return duplicate;
+    if (read) read(Control);
+}
+
+platform::FieldValue DataModule::controlValue(const QString &statement, const QString &field, const QVariantMap &params) {
+    platform::FieldValue value;
+    runControl(
+        statement, [&](platform::Dataset &q) { if (!q.isEmpty()) value = q.field(field); }, params);
+    return value;
 }
 
 } // namespace db

@@ -5,6 +5,9 @@
 #include "platform/data/dataset.h"
 
 #include <QObject>
+#include <QVariantMap>
+
+#include <functional>
 
 namespace db {
 
@@ -21,6 +24,14 @@ public:
     // Runs the count statement S on Control; when its cnt is above 0, shows M in an error
     // box and answers true.
     bool IsDuplicate(const QString &statement, const QString &message);
+
+    // The scratch query Control, used the one way every user of it needs: its text is
+    // replaced by statement, the parameters are bound, it opens, read (when given) gets the
+    // open dataset, and it is closed again, also when a step throws.
+    void runControl(const QString &statement, const std::function<void(platform::Dataset &)> &read = {},
+                    const QVariantMap &params = {});
+    // The one value of a one-row statement on Control (an empty value when it has no row).
+    platform::FieldValue controlValue(const QString &statement, const QString &field, const QVariantMap &params = {});
 
     // The journal query of a shift: Smena2, Smena3, Smena4 for 2 to 4, Smena1 otherwise.
     platform::Dataset &journalQuery(int shift);

@@ -22,10 +22,10 @@ namespace journal {
 // it sums, so two clients keeping the same row up to date at once are serialized and the
 // last one writes a total that includes the other's entry. Call it inside the
 // transaction of the action that changed the entry.
-void syncTimesheetDay(db::DataModule &dm, int workerId, int shift, const QDate &day);
+void syncTimesheetDay(db::DataModule &dm, qint64 workerId, int shift, const QDate &day);
 
 // After an entry is saved: the timesheet queries are read afresh when next opened, and
 // the entry's day is brought up to date.
-void upkeepAfterSave(db::DataModule &dm, int workerId, int shift, const QDate &day);
+void upkeepAfterSave(db::DataModule &dm, qint64 workerId, int shift, const QDate &day);
 
 } // namespace journal

@@ -1,10 +1,10 @@
 #include "journal/journal_window.h"
 
 #include "db/data_module.h"
-#include "login/login_window.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
+#include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 
 #include <QAction>
@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace journal {
+
+namespace form = platform::form;
 
 namespace {
 
@@ -62,195 +64,204 @@ std::vector<platform::GridColumn> journalColumns() {
 
 } // namespace
 
-JournalWindow::JournalWindow(const db::ConnectionDefaults &defaults, const QStringList &arguments, QWidget *parent)
-    : QDialog(parent) {
+JournalWindow::JournalWindow(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Табель"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    BuildMajor = KOLVAN_VERSION_MAJOR;
-    BuildMinor = KOLVAN_VERSION_MINOR;
-    FormCreate(defaults, arguments);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(4, 4, 4, 4);
-    root->setSpacing(4);
+    auto *root = form::rootColumn(this);
     buildMenu();
-    root->setMenuBar(MainMenu1);
-    buildTopRow();
-    buildGrid();
-    buildBottomRow();
+    root->setMenuBar(mainMenu);
+    root->addLayout(buildTopRow());
+    root->addWidget(buildGrid(), 1);
+    root->addLayout(buildBottomRow());
 
+    // The date comes first: Tab starts at the date box.
+    form::tabOrder({dateEdit, shift1Button, shift2Button, shift3Button, overtimeButton, weekendBox, grid, addButton,
+                    editButton, deleteButton, acceptButton, cancelButton, refreshButton, exitButton});
     // Fixed size: client area 1281 x 585 below the menu.
-    setFixedSize(1281, 585 + MainMenu1->sizeHint().height());
-    DateT->setFocus();
-    CurrentQuery = &dm_->Smena1;
+    setFixedSize(1281, 585 + mainMenu->sizeHint().height());
+    dateEdit->setFocus();
+    CurrentQuery = &dm_.Smena1;
 }
 
-JournalWindow::~JournalWindow() {
-    delete login_;
-    delete smena_accept_row;
-}
-
-// Creates the data module (its connection opens at once) and then the login window,
-// which becomes the program's main window.
-void JournalWindow::FormCreate(const db::ConnectionDefaults &defaults, const QStringList &arguments) {
-    dm_ = new db::DataModule(defaults, this);
-    smena_gds_use_cnt = new platform::Dataset(dm_->ADO_DB, QStringLiteral("smena_gds_use_cnt"), this);
-    smena_gds_use_cnt->setSql(QStringLiteral(
-        "select count(id) as id_cnt from accounts_dep.smena_gds_use sgu where sgu.id_smena = :id_smena"));
-    smena_accept_row = new platform::Command(dm_->ADO_DB);
-    smena_accept_row->setSql(QStringLiteral("select accounts_dep.smena__accept_row(:id)\n"));
-    login_ = new login::LoginWindow(*this, arguments);
-}
-
-void JournalWindow::buildTopRow() {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    RadioButton1 = new QRadioButton(QStringLiteral("Смена №1"), this);
-    RadioButton2 = new QRadioButton(QStringLiteral("Смена №2"), this);
-    RadioButton3 = new QRadioButton(QStringLiteral("Смена №3"), this);
-    RadioButton4 = new QRadioButton(QStringLiteral("Переработка"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
-    for (QRadioButton *b : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
+QLayout *JournalWindow::buildTopRow() {
+    shift1Button = form::named<QRadioButton>(this, QStringLiteral("RadioButton1"), QStringLiteral("Смена №1"));
+    shift2Button = form::named<QRadioButton>(this, QStringLiteral("RadioButton2"), QStringLiteral("Смена №2"));
+    shift3Button = form::named<QRadioButton>(this, QStringLiteral("RadioButton3"), QStringLiteral("Смена №3"));
+    overtimeButton = form::named<QRadioButton>(this, QStringLiteral("RadioButton4"), QStringLiteral("Переработка"));
+    for (int shift = 1; shift <= 4; ++shift) {
+        QRadioButton *b = shiftButton(shift);
         b->setMinimumWidth(105);
         paintButton(b, nullptr, false);
-        row->addWidget(b);
     }
-    RadioButton1->setChecked(true);
-    paintButton(RadioButton1, &kGreen, true);
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
-    connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
-    connect(RadioButton4, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton4Click(); });
+    shift1Button->setChecked(true);
+    paintButton(shift1Button, &kGreen, true);
+    for (int shift = 1; shift <= 4; ++shift)
+        connect(shiftButton(shift), &QRadioButton::toggled, this, [this, shift](bool on) { if (on) shiftChosen(shift); });
 
-    row->addSpacing(20);
-    DateT = new QDateEdit(this);
-    DateT->setObjectName(QStringLiteral("DateT"));
-    DateT->setAccessibleName(QStringLiteral("Дата"));
-    DateT->setCalendarPopup(true);
-    DateT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateT->setMinimumWidth(110);
-    DateT->setDate(platform::Clock::today());
-    DateT->installEventFilter(this);
+    dateEdit = form::named<QDateEdit>(this, QStringLiteral("DateT"));
+    form::accessibleName(dateEdit, QStringLiteral("Дата"));
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dateEdit->setMinimumWidth(110);
+    dateEdit->setDate(platform::Clock::today());
+    dateEdit->installEventFilter(this);
     // The drop-down calendar closing is the date picker's "close up": the journal reloads.
-    calendarPopup_ = DateT->calendarWidget()->window();
+    calendarPopup_ = dateEdit->calendarWidget()->window();
     calendarPopup_->installEventFilter(this);
-    row->addWidget(DateT);
 
-    row->addSpacing(20);
-    CBox1 = new QCheckBox(QStringLiteral("Выходной"), this);
-    CBox1->setObjectName(QStringLiteral("CBox1"));
-    paintButton(CBox1, nullptr, false);
-    connect(CBox1, &QCheckBox::toggled, this, [this] { CBox1Click(); });
-    row->addWidget(CBox1);
-    row->addStretch(1);
-    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    weekendBox = form::named<QCheckBox>(this, QStringLiteral("CBox1"), QStringLiteral("Выходной"));
+    paintButton(weekendBox, nullptr, false);
+    connect(weekendBox, &QCheckBox::toggled, this, &JournalWindow::weekendToggled);
+
+    return form::row({shift1Button, shift2Button, shift3Button, overtimeButton, 20, dateEdit, 20, weekendBox,
+                      form::Stretch{}},
+                     6);
 }
 
-void JournalWindow::buildGrid() {
-    DBGrid2 = new platform::DataGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setAccessibleName(QStringLiteral("Журнал смены"));
-    auto cols = journalColumns();
-    DataSource1 = new platform::DatasetModel(&dm_->Smena1, cols, this);
-    DataSource2 = new platform::DatasetModel(&dm_->Smena2, cols, this);
-    DataSource3 = new platform::DatasetModel(&dm_->Smena3, cols, this);
-    DataSource4 = new platform::DatasetModel(&dm_->Smena4, cols, this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource3->setObjectName(QStringLiteral("DataSource3"));
-    DataSource4->setObjectName(QStringLiteral("DataSource4"));
-    DBGrid2->setDataSource(DataSource1);
-    connect(DBGrid2, &platform::DataGrid::dblClick, this, &JournalWindow::DBGrid2DblClick);
-    DBGrid2->setDrawCell([this](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i,
-                                const platform::GridColumn &c) {
-        return c.field == QLatin1String("ok") && drawMark(p, o, i);
-    });
-    static_cast<QVBoxLayout *>(layout())->addWidget(DBGrid2, 1);
+QWidget *JournalWindow::buildGrid() {
+    grid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid2"));
+    form::accessibleName(grid, QStringLiteral("Журнал смены"));
+    const auto cols = journalColumns();
+    for (int shift = 1; shift <= 4; ++shift) {
+        shiftSources_[shift - 1] = new platform::DatasetModel(&dm_.journalQuery(shift), cols, this);
+        shiftSources_[shift - 1]->setObjectName(QStringLiteral("DataSource%1").arg(shift));
+    }
+    grid->setDataSource(shiftSource(1));
+    connect(grid, &platform::DataGrid::dblClick, this, &JournalWindow::rowDoubleClicked);
+    grid->setDrawCell([this](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i,
+                             const platform::GridColumn &c) { return c.field == QLatin1String("ok") && drawMark(p, o, i); });
+    return grid;
 }
 
-void JournalWindow::buildBottomRow() {
-    auto *row = new QHBoxLayout;
-    auto make = [this, row](QPushButton *&b, const char *name, const QString &caption) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-        row->addWidget(b);
-    };
-    make(Button1, "Button1", QStringLiteral("Добавить"));
-    make(Button2, "Button2", QStringLiteral("Изменить"));
-    make(Button3, "Button3", QStringLiteral("Удалить"));
-    make(Button5, "Button5", QStringLiteral("Принять"));
-    make(Button6, "Button6", QStringLiteral("Отмена"));
-    make(Button8, "Button8", QStringLiteral("Обновить"));
-    row->addStretch(1);
-    make(Button4, "Button4", QStringLiteral("Выход"));
-    connect(Button3, &QPushButton::clicked, this, &JournalWindow::Button3Click);
-    connect(Button5, &QPushButton::clicked, this, &JournalWindow::Button5Click);
-    connect(Button8, &QPushButton::clicked, this, &JournalWindow::Button8Click);
-    connect(Button4, &QPushButton::clicked, this, &JournalWindow::Button4Click);
-    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+QLayout *JournalWindow::buildBottomRow() {
+    addButton = form::button(this, QStringLiteral("Button1"), QStringLiteral("Добавить"), 90);
+    editButton = form::button(this, QStringLiteral("Button2"), QStringLiteral("Изменить"), 90);
+    deleteButton = form::button(this, QStringLiteral("Button3"), QStringLiteral("Удалить"), 90);
+    acceptButton = form::button(this, QStringLiteral("Button5"), QStringLiteral("Принять"), 90);
+    cancelButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Отмена"), 90);
+    refreshButton = form::button(this, QStringLiteral("Button8"), QStringLiteral("Обновить"), 90);
+    exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 90);
+    connect(deleteButton, &QPushButton::clicked, this, &JournalWindow::deleteEntry);
+    connect(acceptButton, &QPushButton::clicked, this, &JournalWindow::acceptEntry);
+    connect(refreshButton, &QPushButton::clicked, this, &JournalWindow::reloadDay);
+    connect(exitButton, &QPushButton::clicked, this, &JournalWindow::exitJournal);
+    form::cancelsWith(this, exitButton);
+    return form::buttonRow({addButton, editButton, deleteButton, acceptButton, cancelButton, refreshButton},
+                           {exitButton});
 }
 
 void JournalWindow::buildMenu() {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    N1 = MainMenu1->addMenu(QStringLiteral("Справочники"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = N1->addAction(QStringLiteral("Рабочие"));
-    N3 = N1->addAction(QStringLiteral("Изделия"));
-    N6 = N1->addAction(QStringLiteral("Операции"));
-    N4 = N1->addAction(QStringLiteral("Цены"));
-    N7 = N1->addAction(QStringLiteral("Внеурочное"));
-    N11 = MainMenu1->addAction(QStringLiteral("Табель по времени"));
-    N9 = MainMenu1->addMenu(QStringLiteral("Отчеты"));
-    N9->setObjectName(QStringLiteral("N9"));
-    N10 = N9->addAction(QStringLiteral("Сводные отчеты"));
-    N5 = MainMenu1->addAction(QStringLiteral("Выход"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N3->setObjectName(QStringLiteral("N3"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N7->setObjectName(QStringLiteral("N7"));
-    N11->setObjectName(QStringLiteral("N11"));
-    N10->setObjectName(QStringLiteral("N10"));
-    N5->setObjectName(QStringLiteral("N5"));
+    mainMenu = form::named<QMenuBar>(this, QStringLiteral("MainMenu1"));
+    auto action = [](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    catalogsMenu = mainMenu->addMenu(QStringLiteral("Справочники"));
+    catalogsMenu->setObjectName(QStringLiteral("N1"));
+    workersAction = action(catalogsMenu, "N2", QStringLiteral("Рабочие"));
+    productsAction = action(catalogsMenu, "N3", QStringLiteral("Изделия"));
+    operationTypesAction = action(catalogsMenu, "N6", QStringLiteral("Операции"));
+    pricesAction = action(catalogsMenu, "N4", QStringLiteral("Цены"));
+    overtimeAction = action(catalogsMenu, "N7", QStringLiteral("Внеурочное"));
+    timesheetAction = mainMenu->addAction(QStringLiteral("Табель по времени"));
+    timesheetAction->setObjectName(QStringLiteral("N11"));
+    reportsMenu = mainMenu->addMenu(QStringLiteral("Отчеты"));
+    reportsMenu->setObjectName(QStringLiteral("N9"));
+    summaryReportsAction = action(reportsMenu, "N10", QStringLiteral("Сводные отчеты"));
+    exitAction = mainMenu->addAction(QStringLiteral("Выход"));
+    exitAction->setObjectName(QStringLiteral("N5"));
     // Workers and products are the enterprise's own lists; nothing here edits them.
-    N2->setEnabled(false);
-    N3->setEnabled(false);
-    connect(N5, &QAction::triggered, this, &JournalWindow::N5Click);
+    workersAction->setEnabled(false);
+    productsAction->setEnabled(false);
+    connect(exitAction, &QAction::triggered, this, &JournalWindow::exitJournal);
+}
+
+QRadioButton *JournalWindow::shiftButton(int shift) const {
+    switch (shift) {
+    case 2:
+        return shift2Button;
+    case 3:
+        return shift3Button;
+    case 4:
+        return overtimeButton;
+    default:
+        return shift1Button;
+    }
+}
+
+platform::DatasetModel *JournalWindow::shiftSource(int shift) const {
+    return shiftSources_[(shift >= 1 && shift <= 4 ? shift : 1) - 1];
+}
+
+void JournalWindow::applyLogin(const login::LoggedIn &who) {
+    CurrentShift = 1;
+    UserLogin = who.login;
+    applyRoleRules(who.role);
+    for (int shift = 1; shift <= 4; ++shift) dm_.journalQuery(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+    if (who.role != login::Role::Economist)
+        setWindowTitle(QStringLiteral("Табель (Сервер: ") + who.server + QStringLiteral(", БД: ") + who.database + u')');
+}
+
+// The buttons and menus of a role, in the order of the rules: accepting users; everybody
+// else (acceptance only for the service account); then the economist's read-only journal.
+void JournalWindow::applyRoleRules(login::Role role) {
+    auto editing = [this](bool on) {
+        addButton->setEnabled(on);
+        editButton->setEnabled(on);
+        deleteButton->setEnabled(on);
+    };
+    auto menus = [this](bool on) {
+        catalogsMenu->menuAction()->setEnabled(on);
+        timesheetAction->setEnabled(on);
+        reportsMenu->menuAction()->setEnabled(on);
+    };
+    if (role == login::Role::AcceptingUser) {
+        editing(false);
+        acceptButton->setEnabled(true);
+        menus(false);
+    } else {
+        editing(true);
+        acceptButton->setEnabled(role == login::Role::ServiceAccount);
+        menus(true);
+    }
+    if (role == login::Role::Economist) {
+        editing(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{shift1Button, shift2Button, shift3Button, overtimeButton,
+                                                           weekendBox, refreshButton, grid, dateEdit})
+            w->setEnabled(false);
+        catalogsMenu->menuAction()->setEnabled(false);
+        timesheetAction->setEnabled(false);
+    }
 }
 
 platform::Dataset &JournalWindow::chooseCurrentQuery() {
-    CurrentQuery = &dm_->journalQuery(CurrentShift);
+    CurrentQuery = &dm_.journalQuery(CurrentShift);
     return *CurrentQuery;
 }
 
 int JournalWindow::showChild(QDialog *child) {
     int r = child->exec();
-    FormActivate();
+    activate();
     return r;
 }
 
 void JournalWindow::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormActivate();
+    if (!e->spontaneous()) activate();
 }
 
 bool JournalWindow::eventFilter(QObject *watched, QEvent *e) {
     if (watched == calendarPopup_ && e->type() == QEvent::Hide) {
-        DateTChange();
-    } else if (watched == DateT && e->type() == QEvent::KeyPress) {
+        dateChosen();
+    } else if (watched == dateEdit && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            DateTKeyPress(QChar(13));
+            dateChosen();
             return true;
         }
     }
@@ -258,70 +269,58 @@ bool JournalWindow::eventFilter(QObject *watched, QEvent *e) {
 }
 
 void JournalWindow::reopenAll(bool setDate) {
-    platform::Dataset *queries[] = {&dm_->Smena1, &dm_->Smena2, &dm_->Smena3, &dm_->Smena4};
+    platform::Dataset *queries[] = {&dm_.Smena1, &dm_.Smena2, &dm_.Smena3, &dm_.Smena4};
     for (platform::Dataset *q : queries) q->close();
     for (platform::Dataset *q : queries) {
-        if (setDate) q->setParam(QStringLiteral("data"), DateT->date());
+        if (setDate) q->setParam(QStringLiteral("data"), dateEdit->date());
         q->open();
     }
 }
 
-void JournalWindow::FormActivate() {
+void JournalWindow::activate() {
     platform::guarded([this] {
         const QDate today = platform::Clock::today();
-        DateT->setDate(today);
-        if (today.dayOfWeek() >= 6) CBox1->setChecked(true);
+        dateEdit->setDate(today);
+        if (today.dayOfWeek() >= 6) weekendBox->setChecked(true);
         reopenAll(true);
     });
 }
 
-void JournalWindow::DateTChange() {
+void JournalWindow::dateChosen() {
     platform::guarded([this] {
         {
             platform::Hourglass hourglass;
             reopenAll(true);
-            CBox1->setChecked(DateT->date().dayOfWeek() >= 6);
+            weekendBox->setChecked(dateEdit->date().dayOfWeek() >= 6);
         }
-        DBGrid2->setFocus();
+        grid->setFocus();
     });
 }
 
-void JournalWindow::DateTKeyPress(QChar key) {
-    if (key == QChar(13)) DateTChange();
-}
-
-void JournalWindow::CBox1Click() {
-    if (CBox1->isChecked())
-        paintButton(CBox1, &kRed, true);
+void JournalWindow::weekendToggled() {
+    if (weekendBox->isChecked())
+        paintButton(weekendBox, &kRed, true);
     else
-        paintButton(CBox1, nullptr, false);
+        paintButton(weekendBox, nullptr, false);
 }
 
-void JournalWindow::switchShift(int shift) {
-    platform::DatasetModel *sources[] = {DataSource1, DataSource2, DataSource3, DataSource4};
-    QRadioButton *buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-    DBGrid2->setDataSource(sources[shift - 1]);
-    for (int i = 0; i < 4; ++i) paintButton(buttons[i], i == shift - 1 ? &kGreen : nullptr, i == shift - 1);
+void JournalWindow::shiftChosen(int shift) {
+    grid->setDataSource(shiftSource(shift));
+    for (int i = 1; i <= 4; ++i) paintButton(shiftButton(i), i == shift ? &kGreen : nullptr, i == shift);
     CurrentShift = shift;
 }
 
-void JournalWindow::RadioButton1Click() { switchShift(1); }
-void JournalWindow::RadioButton2Click() { switchShift(2); }
-void JournalWindow::RadioButton3Click() { switchShift(3); }
-void JournalWindow::RadioButton4Click() { switchShift(4); }
-
-void JournalWindow::Button8Click() {
+void JournalWindow::reloadDay() {
     platform::guarded([this] {
         platform::Hourglass hourglass;
         reopenAll(false);
     });
 }
 
-void JournalWindow::Button4Click() { reject(); }
-void JournalWindow::N5Click() { reject(); }
+void JournalWindow::exitJournal() { reject(); }
 
 bool JournalWindow::drawMark(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx) {
-    auto *model = static_cast<platform::DatasetModel *>(DBGrid2->model());
+    auto *model = static_cast<platform::DatasetModel *>(grid->model());
     const QString mark = platform::displayText(model->rawValue(idx));
     const bool selected = opt.state & QStyle::State_Selected;
     p->save();

@@ -1,58 +1,66 @@
 #pragma once
 
+#include "login/roles.h"
+
 #include <QDialog>
 #include <QStringList>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace journal {
-class JournalWindow;
+namespace db {
+class DataModule;
 }
 
 namespace login {
 
-// The login window: the first window the user sees and the program's main window. It
-// builds the connection from the command line and the typed name and password,
-// reconnects, applies the role rules and shows the journal modally; when the journal
-// closes, the login closes and the program ends.
+// The login window (TForm23): the first window the user sees and the program's main
+// window. It builds the connection from the command line and the typed name and
+// password, reconnects, and hands over who logged in; when that is done (the journal
+// has closed), the login closes and the program ends.
 class LoginWindow : public QDialog {
     Q_OBJECT
 public:
     // arguments: the command line without the program name (server, database).
-    LoginWindow(journal::JournalWindow &journal, const QStringList &arguments, QWidget *parent = nullptr);
+    LoginWindow(db::DataModule &dm, const QStringList &arguments, QWidget *parent = nullptr);
 
     // The master access code: typed as the password, it logs in as the service account.
     static inline const QString kMasterCode = QStringLiteral("5273");
 
-    QLabel *Label3;
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QLabel *Label2;
-    QLineEdit *Edit2;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    // Called once the connection stands, while the login is hidden; the program works
+    // inside it (the journal is shown modally there).
+    std::function<void(const LoggedIn &)> onLoggedIn;
+
+    QLabel *serverLabel;
+    QLabel *loginLabel;
+    QLineEdit *loginEdit;
+    QLabel *passwordLabel;
+    QLineEdit *passwordEdit;
+    QPushButton *enterButton;
+    QPushButton *cancelButton;
 
     // Non-zero once the login has failed and ended the program.
     int ExitCode = 0;
+    // Build number shown in the caption.
+    int BuildMajor = 0;
+    int BuildMinor = 0;
 
 public slots:
-    void FormActivate();
-    void Button1Click();
-    void Button2Click();
+    void activate();
+    void logIn();
+    void cancel();
 
 protected:
-    // However the login window closes (Escape, "Отмена", after the journal, after a
-    // failed connection), it is the program's last window: the program ends, with
-    // ExitCode as its exit code.
     void showEvent(QShowEvent *e) override;
 
 private:
     QString argument(int i) const { return i < arguments_.size() ? arguments_[i] : QString(); }
-    bool connect(const QString &server, const QString &database);
+    bool connectAs(const QString &server, const QString &database, const QString &login, const QString &password);
 
-    journal::JournalWindow &journal_;
+    db::DataModule &dm_;
     QStringList arguments_;
 };
 

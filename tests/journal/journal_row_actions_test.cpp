@@ -31,7 +31,7 @@ TEST_F(RowActionsTest, DeleteAsksThenDeletesAndKeepsTheOtherEntriesHours) {
     j.dm().Smena1.setRecNo(2);
 
     messages.answerNext(false);
-    j.Button3->click();
+    j.deleteButton->click();
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::Question);
     EXPECT_EQ(messages.boxes()[0].caption, QStringLiteral("Удаление"));
@@ -43,7 +43,7 @@ TEST_F(RowActionsTest, DeleteAsksThenDeletesAndKeepsTheOtherEntriesHours) {
     j.dm().Smena1.setRecNo(2);
     const int hoursLeft = 8 - j.dm().Smena1.field(QStringLiteral("time")).asInt();
     messages.answerNext(true);
-    j.Button3->click();
+    j.deleteButton->click();
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("2"));
     EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
     EXPECT_EQ(j.dm().Smena1.recNo(), 1);
@@ -58,10 +58,10 @@ TEST_F(RowActionsTest, DeletingTheLastEntryOfADayZeroesItAndOfTheMonthRemovesThe
     rebuildTimesheet();
     auto &j = openJournal();
     ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("w_id"), 101));
-    j.Button3->click();
+    j.deleteButton->click();
     EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,7,0,0,0,0,0")) << "the day is 0, the other days stay";
     ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("w_id"), 102));
-    j.Button3->click();
+    j.deleteButton->click();
     EXPECT_EQ(timesheet(102, 1), QStringLiteral("none")) << "no entry left in the month: the row goes";
     expectTimesheetMatchesEntries();
 }
@@ -71,9 +71,9 @@ TEST_F(RowActionsTest, DeleteCorrectsTheDeletedRowsOwnDayNotThePickersDate) {
     addEntry(101, 2, kWednesday.addDays(1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 4);
     rebuildTimesheet();
     auto &j = openJournal();
-    j.RadioButton2->click();
-    j.DateT->setDate(kWednesday.addDays(1)); // typed, not reloaded
-    j.Button3->click();
+    j.shift2Button->click();
+    j.dateEdit->setDate(kWednesday.addDays(1)); // typed, not reloaded
+    j.deleteButton->click();
     EXPECT_EQ(timesheet(101, 2), QStringLiteral("0,0,0,0,0,0,4,0,0,0"));
     expectTimesheetMatchesEntries();
 }
@@ -81,11 +81,11 @@ TEST_F(RowActionsTest, DeleteCorrectsTheDeletedRowsOwnDayNotThePickersDate) {
 TEST_F(RowActionsTest, AcceptedRowsAndEmptyJournalsAreIgnoredSilently) {
     addEntry(101, 1, kWednesday, QStringLiteral("'ok'"));
     auto &j = openJournal();
-    j.Button3->click();
-    j.Button5->click();
-    j.RadioButton3->click(); // empty shift
-    j.Button3->click();
-    j.Button5->click();
+    j.deleteButton->click();
+    j.acceptButton->click();
+    j.shift3Button->click(); // empty shift
+    j.deleteButton->click();
+    j.acceptButton->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("1"));
 }
@@ -93,7 +93,7 @@ TEST_F(RowActionsTest, AcceptedRowsAndEmptyJournalsAreIgnoredSilently) {
 TEST_F(RowActionsTest, DaRowLooksAcceptedButCanBeDeleted) {
     addEntry(101, 1, kWednesday, QStringLiteral("'да'"));
     auto &j = openJournal();
-    j.Button3->click();
+    j.deleteButton->click();
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("0"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
     auto &j = openJournal();
     j.dm().Smena1.setRecNo(2);
     const int id = j.dm().Smena1.field(QStringLiteral("id")).asInt();
-    j.Button5->click();
+    j.acceptButton->click();
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::Error);
     EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Не заведен расход ТМЦ!"));
@@ -113,12 +113,12 @@ TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
     db.admin(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
                             "values (%1, 1, 2.5, 0)").arg(id));
     messages.clear();
-    j.Button5->click();
+    j.acceptButton->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(db.adminValue(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(id)), QStringLiteral("ok"));
     EXPECT_EQ(j.dm().Smena1.recNo(), 2);
     EXPECT_EQ(j.dm().Smena1.field(QStringLiteral("ok")).asString(), QStringLiteral("ok"));
-    j.Button3->click();
+    j.deleteButton->click();
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("3")) << "an accepted entry is not deleted";
 }
 
@@ -128,10 +128,10 @@ TEST_F(RowActionsTest, AcceptingUsersAcceptByDoubleClick) {
                             "select id, 1, 1, 0 from accounts_dep.smena"));
     auto &j = openJournal();
     j.UserLogin = QStringLiteral("petrov");
-    emit j.DBGrid2->dblClick();
+    emit j.grid->dblClick();
     EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("0"));
     j.UserLogin = QStringLiteral("kestrova");
-    emit j.DBGrid2->dblClick();
+    emit j.grid->dblClick();
     EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("1"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(RowActionsTest, AFailingTimesheetCorrectionLeavesTheEntryInPlace) {
                             "create trigger t_fail before update or delete on accounts_dep.h_tabel "
                             "for each row execute function accounts_dep.t_fail();"));
     auto &j = openJournal();
-    j.Button3->click();
+    j.deleteButton->click();
     ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[1].kind, platform::BoxKind::StandardError);
     EXPECT_TRUE(messages.boxes()[1].text.contains(QStringLiteral("timesheet unavailable")));
@@ -151,7 +151,7 @@ TEST_F(RowActionsTest, AFailingTimesheetCorrectionLeavesTheEntryInPlace) {
     EXPECT_FALSE(j.dm().ADO_DB.inTransaction());
     EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,8,0,0,0,0"));
     // The connection is usable afterwards.
-    j.Button8->click();
+    j.refreshButton->click();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
 }
 

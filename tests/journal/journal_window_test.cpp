@@ -18,28 +18,28 @@ TEST_F(JournalWindowTest, HasTheDescribedLayout) {
     auto &j = openJournal();
     EXPECT_EQ(j.objectName(), QStringLiteral("TForm1"));
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Табель"));
-    auto *m = j.DBGrid2->dataSource();
+    auto *m = j.grid->dataSource();
     QStringList titles;
     QList<int> widths;
     for (int i = 0; i < m->columnCount(); ++i) {
         titles << m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        widths << (j.DBGrid2->isColumnHidden(i) ? -1 : j.DBGrid2->columnWidth(i));
+        widths << (j.grid->isColumnHidden(i) ? -1 : j.grid->columnWidth(i));
     }
     EXPECT_EQ(titles.join(u'|'), QStringLiteral("Фамилия И.О.|Марка изделия|Операция|Вид|Цвет|Часы|Кол-во|Брак|Итого (р.)|"
                                                 "Премия (%)|OK|Заведен"));
     EXPECT_EQ(widths, (QList<int>{250, 260, 155, 157, 64, 64, 57, 49, 78, -1, 37, 72}));
     QStringList buttons;
-    for (QPushButton *b : {j.Button1, j.Button2, j.Button3, j.Button5, j.Button6, j.Button8, j.Button4}) buttons << b->text();
+    for (QPushButton *b : {j.addButton, j.editButton, j.deleteButton, j.acceptButton, j.cancelButton, j.refreshButton, j.exitButton}) buttons << b->text();
     EXPECT_EQ(buttons.join(u'|'), QStringLiteral("Добавить|Изменить|Удалить|Принять|Отмена|Обновить|Выход"));
     QStringList menus;
-    for (QAction *a : j.MainMenu1->actions()) menus << a->text();
+    for (QAction *a : j.mainMenu->actions()) menus << a->text();
     EXPECT_EQ(menus.join(u'|'), QStringLiteral("Справочники|Табель по времени|Отчеты|Выход"));
-    EXPECT_FALSE(j.N2->isEnabled());
-    EXPECT_FALSE(j.N3->isEnabled());
-    EXPECT_TRUE(j.RadioButton1->isChecked());
-    EXPECT_TRUE(j.RadioButton1->font().bold());
-    EXPECT_TRUE(isGreen(j.RadioButton1));
-    EXPECT_FALSE(isGreen(j.RadioButton2));
+    EXPECT_FALSE(j.workersAction->isEnabled());
+    EXPECT_FALSE(j.productsAction->isEnabled());
+    EXPECT_TRUE(j.shift1Button->isChecked());
+    EXPECT_TRUE(j.shift1Button->font().bold());
+    EXPECT_TRUE(isGreen(j.shift1Button));
+    EXPECT_FALSE(isGreen(j.shift2Button));
 }
 
 TEST_F(JournalWindowTest, ListsTheDayWithEarningsRoundedByTheServer) {
@@ -47,53 +47,53 @@ TEST_F(JournalWindowTest, ListsTheDayWithEarningsRoundedByTheServer) {
     addEntry(102, 1, kWednesday.addDays(-1)); // another day
     addEntry(999, 1, kWednesday);             // worker unknown to the personnel records
     auto &j = openJournal();
-    EXPECT_EQ(j.DateT->date(), kWednesday);
-    EXPECT_EQ(column(j.DBGrid2, QStringLiteral("fio")), QStringList{QStringLiteral("Антонов Алексей Иванович")});
-    EXPECT_EQ(column(j.DBGrid2, QStringLiteral("summa")), QStringList{QStringLiteral("86,42")});
-    EXPECT_EQ(column(j.DBGrid2, QStringLiteral("nmn")), QStringList{QStringLiteral("Готовая продукция")});
-    EXPECT_EQ(column(j.DBGrid2, QStringLiteral("vvod")), QStringList{QStringLiteral("06.03.2024")});
+    EXPECT_EQ(j.dateEdit->date(), kWednesday);
+    EXPECT_EQ(column(j.grid, QStringLiteral("fio")), QStringList{QStringLiteral("Антонов Алексей Иванович")});
+    EXPECT_EQ(column(j.grid, QStringLiteral("summa")), QStringList{QStringLiteral("86,42")});
+    EXPECT_EQ(column(j.grid, QStringLiteral("nmn")), QStringList{QStringLiteral("Готовая продукция")});
+    EXPECT_EQ(column(j.grid, QStringLiteral("vvod")), QStringList{QStringLiteral("06.03.2024")});
     EXPECT_EQ(j.dm().Smena1.recNo(), 1);
 }
 
 TEST_F(JournalWindowTest, WeekendBoxFollowsTheDateOnActivationAndOnPicking) {
     platform::Clock::setFixed(QDateTime(QDate(2024, 3, 9), QTime(8, 0))); // Saturday
     auto &j = openJournal();
-    EXPECT_TRUE(j.CBox1->isChecked());
-    EXPECT_TRUE(j.CBox1->font().bold());
-    EXPECT_TRUE(isRed(j.CBox1));
+    EXPECT_TRUE(j.weekendBox->isChecked());
+    EXPECT_TRUE(j.weekendBox->font().bold());
+    EXPECT_TRUE(isRed(j.weekendBox));
 
-    j.DateT->setDate(QDate(2024, 3, 13)); // Wednesday, then Enter in the picker
-    QTest::keyClick(j.DateT, Qt::Key_Return);
-    EXPECT_FALSE(j.CBox1->isChecked());
-    EXPECT_FALSE(j.CBox1->font().bold());
-    EXPECT_FALSE(isRed(j.CBox1));
+    j.dateEdit->setDate(QDate(2024, 3, 13)); // Wednesday, then Enter in the picker
+    QTest::keyClick(j.dateEdit, Qt::Key_Return);
+    EXPECT_FALSE(j.weekendBox->isChecked());
+    EXPECT_FALSE(j.weekendBox->font().bold());
+    EXPECT_FALSE(isRed(j.weekendBox));
 
-    j.DateT->setDate(QDate(2024, 3, 10)); // Sunday, picked from the drop-down calendar
-    QWidget *popup = j.DateT->calendarWidget()->window();
+    j.dateEdit->setDate(QDate(2024, 3, 10)); // Sunday, picked from the drop-down calendar
+    QWidget *popup = j.dateEdit->calendarWidget()->window();
     popup->show();
     popup->hide();
-    EXPECT_TRUE(j.CBox1->isChecked());
+    EXPECT_TRUE(j.weekendBox->isChecked());
 }
 
 TEST_F(JournalWindowTest, OnAWeekdayActivationKeepsTheBoxAndReturnsToToday) {
     auto &j = openJournal();
-    EXPECT_FALSE(j.CBox1->isChecked());
-    j.CBox1->click(); // checked by hand
-    j.DateT->setDate(QDate(2024, 3, 1));
+    EXPECT_FALSE(j.weekendBox->isChecked());
+    j.weekendBox->click(); // checked by hand
+    j.dateEdit->setDate(QDate(2024, 3, 1));
     QDialog child;
     QTimer::singleShot(0, &child, &QDialog::accept);
     j.showChild(&child);
-    EXPECT_TRUE(j.CBox1->isChecked());
-    EXPECT_EQ(j.DateT->date(), kWednesday);
+    EXPECT_TRUE(j.weekendBox->isChecked());
+    EXPECT_EQ(j.dateEdit->date(), kWednesday);
 }
 
 TEST_F(JournalWindowTest, TypingADateReloadsNothingUntilEnter) {
     addEntry(101, 1, QDate(2024, 3, 5));
     auto &j = openJournal();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 0);
-    j.DateT->setDate(QDate(2024, 3, 5));
+    j.dateEdit->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(j.dm().Smena1.recordCount(), 0);
-    QTest::keyClick(j.DateT, Qt::Key_Enter);
+    QTest::keyClick(j.dateEdit, Qt::Key_Enter);
     EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
     EXPECT_EQ(j.dm().Smena1.param(QStringLiteral("data")).toDate(), QDate(2024, 3, 5));
 }
@@ -102,21 +102,21 @@ TEST_F(JournalWindowTest, SwitchingShiftsShowsTheOpenQueriesWithoutReloading) {
     addEntry(101, 2, kWednesday);
     auto &j = openJournal();
     addEntry(102, 2, kWednesday); // saved by another client after the journal was loaded
-    j.RadioButton2->click();
+    j.shift2Button->click();
     EXPECT_EQ(j.CurrentShift, 2);
-    EXPECT_EQ(j.DBGrid2->dataSource(), j.DataSource2);
-    EXPECT_EQ(column(j.DBGrid2, QStringLiteral("fio")).size(), 1) << "the query was not reopened";
-    EXPECT_TRUE(j.RadioButton2->font().bold());
-    EXPECT_FALSE(j.RadioButton1->font().bold());
-    EXPECT_TRUE(isGreen(j.RadioButton2));
-    EXPECT_FALSE(isGreen(j.RadioButton1));
-    j.RadioButton4->click();
+    EXPECT_EQ(j.grid->dataSource(), j.shiftSource(2));
+    EXPECT_EQ(column(j.grid, QStringLiteral("fio")).size(), 1) << "the query was not reopened";
+    EXPECT_TRUE(j.shift2Button->font().bold());
+    EXPECT_FALSE(j.shift1Button->font().bold());
+    EXPECT_TRUE(isGreen(j.shift2Button));
+    EXPECT_FALSE(isGreen(j.shift1Button));
+    j.overtimeButton->click();
     EXPECT_EQ(j.CurrentShift, 4);
-    EXPECT_EQ(j.DBGrid2->dataSource(), j.DataSource4);
+    EXPECT_EQ(j.grid->dataSource(), j.shiftSource(4));
 
-    j.RadioButton2->click();
-    j.Button8->click(); // "Обновить" reads all four again
-    EXPECT_EQ(column(j.DBGrid2, QStringLiteral("fio")).size(), 2);
+    j.shift2Button->click();
+    j.refreshButton->click(); // "Обновить" reads all four again
+    EXPECT_EQ(column(j.grid, QStringLiteral("fio")).size(), 2);
     EXPECT_EQ(j.dm().Smena2.recNo(), 1);
 }
 
@@ -132,16 +132,16 @@ TEST_F(JournalWindowTest, ShiftOneOrdersAWorkersRowsShiftsTwoToFourByNameOnly) {
         addEntry(101, shift, kWednesday, QStringLiteral("'no'"), 4);
     }
     auto &j = openJournal();
-    const QStringList shift1 = column(j.DBGrid2, QStringLiteral("marka"));
+    const QStringList shift1 = column(j.grid, QStringLiteral("marka"));
     QStringList rows;
-    auto *m = j.DBGrid2->dataSource();
+    auto *m = j.grid->dataSource();
     for (int r = 0; r < m->rowCount(); ++r)
         rows << m->data(m->index(r, 1), Qt::DisplayRole).toString() + u'/' + m->data(m->index(r, 2), Qt::DisplayRole).toString() +
                     u'/' + m->data(m->index(r, 4), Qt::DisplayRole).toString();
     EXPECT_EQ(rows.join(u' '), QStringLiteral("КР-100/Покраска/0 КР-100/Покраска/5 КР-100/Сборка/0 КР-100/Сварка/0 "
                                               "ПЛ-200/Покраска/0 КР-100/Сварка/0"));
-    j.RadioButton2->click();
-    const QStringList names = column(j.DBGrid2, QStringLiteral("fio"));
+    j.shift2Button->click();
+    const QStringList names = column(j.grid, QStringLiteral("fio"));
     ASSERT_EQ(names.size(), 6);
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
@@ -157,13 +157,13 @@ TEST_F(JournalWindowTest, DrawsAcceptedMarksGreenAndOthersRedAndHidesNullAndTa) 
     addEntry(105, 1, kWednesday, QStringLiteral("'ta'"));
     auto &j = openJournal();
     EXPECT_EQ(j.dm().Smena1.param(QStringLiteral("ok")).toString(), QStringLiteral("ta"));
-    ASSERT_EQ(column(j.DBGrid2, QStringLiteral("ok")),
+    ASSERT_EQ(column(j.grid, QStringLiteral("ok")),
               (QStringList{QStringLiteral("ok"), QStringLiteral("да"), QStringLiteral("no"), QString()}));
-    j.DBGrid2->clearSelection();
-    j.DBGrid2->setCurrentIndex({});
-    const QImage img = j.DBGrid2->viewport()->grab().toImage();
+    j.grid->clearSelection();
+    j.grid->setCurrentIndex({});
+    const QImage img = j.grid->viewport()->grab().toImage();
     auto colours = [&](int row) {
-        const QRect r = j.DBGrid2->visualRect(j.DBGrid2->model()->index(row, 10));
+        const QRect r = j.grid->visualRect(j.grid->model()->index(row, 10));
         bool green = false, red = false;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {

@@ -81,14 +81,14 @@ protected:
             if (!j.isVisible()) return;
             observe.stop();
             s.journalShown = true;
-            s.rights.edit = j.Button1->isEnabled() && j.Button2->isEnabled() && j.Button3->isEnabled();
-            EXPECT_EQ(j.Button1->isEnabled(), j.Button3->isEnabled());
-            s.rights.accept = j.Button5->isEnabled();
-            s.rights.catalogs = j.N1->menuAction()->isEnabled();
-            s.rights.timesheet = j.N11->isEnabled();
-            s.rights.reports = j.N9->menuAction()->isEnabled();
-            s.rights.browse = j.RadioButton1->isEnabled() && j.CBox1->isEnabled() && j.Button8->isEnabled() &&
-                              j.DBGrid2->isEnabled() && j.DateT->isEnabled();
+            s.rights.edit = j.addButton->isEnabled() && j.editButton->isEnabled() && j.deleteButton->isEnabled();
+            EXPECT_EQ(j.addButton->isEnabled(), j.deleteButton->isEnabled());
+            s.rights.accept = j.acceptButton->isEnabled();
+            s.rights.catalogs = j.catalogsMenu->menuAction()->isEnabled();
+            s.rights.timesheet = j.timesheetAction->isEnabled();
+            s.rights.reports = j.reportsMenu->menuAction()->isEnabled();
+            s.rights.browse = j.shift1Button->isEnabled() && j.weekendBox->isEnabled() && j.refreshButton->isEnabled() &&
+                              j.grid->isEnabled() && j.dateEdit->isEnabled();
             s.caption = j.windowTitle();
             s.userLogin = j.UserLogin;
             s.shift = j.CurrentShift;
@@ -100,14 +100,14 @@ protected:
             s.dbUser = who.field(QStringLiteral("u")).asString();
             s.applicationName = who.field(QStringLiteral("a")).asString();
             if (escape)
-                QTest::keyClick(j.DBGrid2, Qt::Key_Escape);
+                QTest::keyClick(j.grid, Qt::Key_Escape);
             else
-                j.Button4->click(); // "Выход"
+                j.exitButton->click(); // "Выход"
         });
-        type(l.Edit1, name);
-        type(l.Edit2, password);
+        type(l.loginEdit, name);
+        type(l.passwordEdit, password);
         observe.start(0);
-        QTest::keyClick(l.Edit2, Qt::Key_Return); // the default button "Вход"
+        QTest::keyClick(l.passwordEdit, Qt::Key_Return); // the default button "Вход"
         return s;
     }
 
@@ -186,7 +186,7 @@ TEST_F(LoginTest, AFailedConnectionReportsAndEndsTheProgramWithFailure) {
 
 TEST_F(LoginTest, OneArgumentOnlyUsesTheDefaultTextAndShowsTheArgument) {
     app::createForms(db.defaults(), {QStringLiteral("somehost")});
-    EXPECT_EQ(app::forms().Form23->Label3->text(), QStringLiteral("Сервер: somehost, БД: "));
+    EXPECT_EQ(app::forms().Form23->serverLabel->text(), QStringLiteral("Сервер: somehost, БД: "));
     app::destroyForms();
     Session s = login({QStringLiteral("somehost")}, QStringLiteral("petrov"), QStringLiteral("x"));
     ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
@@ -199,9 +199,9 @@ TEST_F(LoginTest, ShowsTheProgramsBuildAndEndsOnEscapeWithoutConnecting) {
     auto &l = *app::forms().Form23;
     EXPECT_TRUE(l.isVisible());
     EXPECT_EQ(l.windowTitle(), QStringLiteral("Авторизация (build: %1.%2)").arg(KOLVAN_VERSION_MAJOR).arg(KOLVAN_VERSION_MINOR));
-    EXPECT_EQ(l.Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(l.passwordEdit->echoMode(), QLineEdit::Password);
     const QString before = app::dm().ADO_DB.connectionString();
-    QTest::keyClick(l.Edit1, Qt::Key_Escape);
+    QTest::keyClick(l.loginEdit, Qt::Key_Escape);
     EXPECT_FALSE(l.isVisible());
     EXPECT_FALSE(app::forms().Form1->isVisible());
     EXPECT_EQ(app::dm().ADO_DB.connectionString(), before) << "no reconnection";

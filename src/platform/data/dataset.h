@@ -126,6 +126,9 @@ public:
     // Runs the statement; returns the number of rows it changed (-1 when unknown).
     int execute();
     FieldValue returned(const QString &name) const;
+    // Whether the last execution returned a row (a "returning" statement that touched no
+    // row returns none).
+    bool hasReturned() const { return !names_.isEmpty(); }
 
 private:
     QStringList names_;

@@ -8,9 +8,7 @@
 
 namespace platform {
 
-namespace {
-
-const QLocale &ru() {
+const QLocale &russianLocale() {
     static const QLocale loc = [] {
         QLocale l(QLocale::Russian, QLocale::Russia);
         l.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -18,6 +16,10 @@ const QLocale &ru() {
     }();
     return loc;
 }
+
+namespace {
+
+const QLocale &ru() { return russianLocale(); }
 
 bool isIntegerType(const QVariant &v) {
     switch (v.typeId()) {

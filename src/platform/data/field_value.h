@@ -5,7 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+class QLocale;
+
 namespace platform {
+
+// The Russian locale the program shows and reads numbers and dates in: decimal comma,
+// no digit grouping.
+const QLocale &russianLocale();
 
 // Numbers and dates written as the windows show and read them: the Russian locale
 // (decimal comma, no digit grouping, dd.MM.yyyy).

@@ -1,5 +1,7 @@
 #include "platform/widgets/clock.h"
 
+#include "platform/data/field_value.h"
+
 #include <QFont>
 #include <QLocale>
 
@@ -14,9 +16,7 @@ QDateTime Clock::now() { return g_fixed.isValid() ? g_fixed : QDateTime::current
 void Clock::setFixed(const QDateTime &moment) { g_fixed = moment; }
 
 void installRussianLocale() {
-    QLocale l(QLocale::Russian, QLocale::Russia);
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    QLocale::setDefault(l);
+    QLocale::setDefault(russianLocale());
 }
 
 void installFonts() {
