@@ -1,0 +1,110 @@
+#include "platform/report/report_paint.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace platform::report {
+
+namespace {
+
+Qt::Alignment flags(Align a) {
+    switch (a) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+QFont toQFont(const Font &f) {
+    QFont q(f.family);
+    q.setPointSizeF(f.points);
+    q.setBold(f.bold);
+    return q;
+}
+
+} // namespace
+
+QPageLayout pageLayout(const Document &doc) {
+    const QPageLayout::Orientation o =
+        doc.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void paintPage(QPainter &painter, const Document &doc, int index) {
+    if (index < 0 || index >= doc.pageCount()) return;
+    const QPaintDevice *device = painter.device();
+    const double sx = device->logicalDpiX() / 25.4;
+    const double sy = device->logicalDpiY() / 25.4;
+    auto px = [&](const QRectF &mm) {
+        return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Primitive &p : doc.pages[size_t(index)].items) {
+        switch (p.kind) {
+        case Primitive::Kind::Fill:
+            painter.fillRect(px(p.rect), p.color);
+            break;
+        case Primitive::Kind::Line: {
+            QPen pen(p.color, std::max(1.0, p.lineWidth * sx), p.lineStyle);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            const QRectF r = px(p.rect);
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case Primitive::Kind::Text: {
+            if (p.text.isEmpty()) break;
+            painter.setFont(toQFont(p.font));
+            painter.setPen(p.color);
+            const QRectF r = px(p.rect);
+            const int f = int(flags(p.align)) | Qt::AlignVCenter | Qt::TextSingleLine;
+            // A text wider than its element is cut at the element's edges.
+            const bool clip = painter.fontMetrics().horizontalAdvance(p.text) > r.width();
+            if (clip) {
+                painter.save();
+                painter.setClipRect(r);
+            }
+            painter.drawText(r, f, p.text);
+            if (clip) painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void writePdf(const QString &path, const Document &doc) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(pageLayout(doc));
+    writer.setTitle(doc.name);
+    writer.setCreator(QStringLiteral("kolvan"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Не удалось записать файл %1").arg(QFileInfo(path).absoluteFilePath()));
+    paintAll(painter, writer, doc);
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Не удалось записать файл %1").arg(QFileInfo(path).absoluteFilePath()));
+}
+
+QImage renderPage(const Document &doc, int index, int dotsPerInch) {
+    const double dpmm = dotsPerInch / 25.4;
+    QImage image(qRound(doc.paperSize.width() * dpmm), qRound(doc.paperSize.height() * dpmm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpmm * 1000));
+    image.setDotsPerMeterY(qRound(dpmm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, doc, index);
+    return image;
+}
+
+} // namespace platform::report

@@ -1,0 +1,66 @@
+#include "support/pdf_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+QString pdfText(const QString &path) {
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+}
+
+QStringList pdfPages(const QString &path) {
+    QStringList pages = pdfText(path).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QString pdfFirstPageToPng(const QString &pdfPath, int dotsPerInch) {
+    const QFileInfo fi(pdfPath);
+    const QString stem = fi.absolutePath() + u'/' + fi.completeBaseName();
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dotsPerInch),
+                                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                      QStringLiteral("-singlefile"), pdfPath, stem});
+    return stem + QStringLiteral(".png");
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+void keepForLooking(const QString &path) {
+    const QString dir = qEnvironmentVariable("KOLVAN_SHOTS");
+    if (dir.isEmpty()) return;
+    const QString target = dir + u'/' + QFileInfo(path).fileName();
+    QFile::remove(target);
+    QFile::copy(path, target);
+    if (target.endsWith(QStringLiteral(".pdf"))) pdfFirstPageToPng(target);
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+void keepForLooking(const QImage &image, const QString &name) {
+    const QString dir = qEnvironmentVariable("KOLVAN_SHOTS");
+    if (!dir.isEmpty()) image.save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+} // namespace testsupport
