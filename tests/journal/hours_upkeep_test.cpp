@@ -1,14 +1,15 @@
 #include "db/data_module.h"
 #include "journal/hours_upkeep.h"
+#include "journal/row_actions.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
+#include "support/builders.h"
 #include "support/test_db.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -16,35 +17,19 @@ class HoursUpkeepTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::seedCatalog(db); }
 
-    // An entry of operation 1 written as the entry dialog writes it; returns its id.
-    static int insertEntry(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
-        platform::Command c(dm.ADO_DB);
-        c.setSql(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
-                                "time, vvod, ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) "
-                                "values(%1, 1, 1, 1, 1, 0, to_date('%2', 'DD.MM.YYYY HH24:MI:SS'), %3, 0, %4, '06.03.2024', "
-                                "'no', 0, 1, 1, 0, 0, 0) returning id")
-                     .arg(w)
-                     .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
-                     .arg(shift)
-                     .arg(hours));
-        c.execute();
-        return c.returned(QStringLiteral("id")).asInt();
+    // An entry of operation 1 written on the data module's connection; returns its id.
+    static qint64 insertEntry(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
+        return testsupport::add(dm.ADO_DB, {.worker = w, .shift = shift, .day = day, .pieces = 1, .price = 1, .hours = hours});
     }
     // Saves a new entry as one action: the entry and its timesheet day in one transaction.
-    static int save(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
+    static qint64 save(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
         platform::Transaction t(dm.ADO_DB);
-        int id = insertEntry(dm, w, shift, day, hours);
+        qint64 id = insertEntry(dm, w, shift, day, hours);
         journal::upkeepAfterSave(dm, w, shift, day);
         t.commit();
         return id;
     }
-    static void remove(db::DataModule &dm, int id, int w, int shift, const QDate &day) {
-        platform::Transaction t(dm.ADO_DB);
-        dm.DelSmena.setSql(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
-        dm.DelSmena.execute();
-        journal::syncTimesheetDay(dm, w, shift, day);
-        t.commit();
-    }
+    static void remove(db::DataModule &dm, qint64 id) { journal::deleteEntry(dm, id); }
     QString row(int w, int shift, int month = 3) {
         return db.adminValue(QStringLiteral("select coalesce((select concat_ws(',', d1,d2,d3,d4,d5,d6) || ' ' || "
                                             "(d7+d8+d9+d10+d11+d12+d13+d14+d15+d16+d17+d18+d19+d20+d21+d22+d23+d24+d25+d26+"
@@ -86,27 +71,22 @@ TEST_F(HoursUpkeepTest, AFailureInsideTheActionLeavesNeitherEntryNorTimesheet) {
 
 TEST_F(HoursUpkeepTest, TwoClientsSavingTheFirstEntriesOfAMonthAtOnceLeaveOneCompleteRow) {
     db::DataModule a(db.defaults());
+    db::DataModule b(db.defaults());
+    b.runControl(QStringLiteral("select set_config('lock_timeout', '300ms', false)"));
     const QDate d5(2024, 3, 5);
-    // A saves and holds its transaction open; B saves meanwhile from its own connection.
-    platform::Transaction ta(a.ADO_DB);
-    insertEntry(a, 101, 1, d5, 8);
-    journal::upkeepAfterSave(a, 101, 1, d5);
-    std::atomic<bool> bDone{false};
-    std::string bError;
-    std::thread b([&] {
-        try {
-            db::DataModule bdm(db.defaults());
-            save(bdm, 101, 1, d5, 3);
-        } catch (const platform::DbError &e) {
-            bError = e.message().toStdString();
-        }
-        bDone = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_FALSE(bDone) << "B waits for A's upkeep of the same row";
-    ta.commit();
-    b.join();
-    EXPECT_EQ(bError, "");
+    // A saves and holds its transaction open: B's upkeep of the same row must wait for it,
+    // here until B's short lock timeout runs out, and nothing of B's save stays.
+    {
+        platform::Transaction ta(a.ADO_DB);
+        insertEntry(a, 101, 1, d5, 8);
+        journal::upkeepAfterSave(a, 101, 1, d5);
+        EXPECT_THROW(save(b, 101, 1, d5, 3), platform::DbError);
+        EXPECT_FALSE(b.ADO_DB.inTransaction());
+        ta.commit();
+    }
+    EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from accounts_dep.smena")), QStringLiteral("1"));
+    // Once A has committed, B's save goes through and its total includes A's entry.
+    save(b, 101, 1, d5, 3);
     EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from accounts_dep.h_tabel")), QStringLiteral("1"));
     EXPECT_EQ(row(101, 1), QStringLiteral("0,0,0,0,11,0 0"));
 }
@@ -115,7 +95,8 @@ TEST_F(HoursUpkeepTest, ARandomRunOfSavesAndDeletionsFromTwoClientsMatchesTheReb
     db::DataModule a(db.defaults());
     db::DataModule b(db.defaults());
     struct Entry {
-        int id, w, shift;
+        qint64 id;
+        int w, shift;
         QDate day;
     };
     std::vector<Entry> entries;
@@ -131,7 +112,7 @@ TEST_F(HoursUpkeepTest, ARandomRunOfSavesAndDeletionsFromTwoClientsMatchesTheReb
             size_t i = rng.bounded(quint32(entries.size()));
             Entry e = entries[i];
             entries.erase(entries.begin() + long(i));
-            remove(dm, e.id, e.w, e.shift, e.day);
+            remove(dm, e.id);
         }
     }
     EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));

@@ -7,6 +7,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/messages.h"
+#include "support/builders.h"
 #include "support/test_db.h"
 
 #include <QCheckBox>
@@ -40,23 +41,9 @@ protected:
         j.show();
         return j;
     }
-    // An entry row; the journal lists it when its worker, product and operation exist.
-    void addEntry(int w, int shift, const QDate &day, const QString &ok = QStringLiteral("'no'"), int oper = 1,
-                  double qty = 10, int brak = 0, double price = 12.345, int hours = 8, int color = 0) {
-        db.admin(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
-                                "color, time, ok, vvod, id_doc, id_doc_item) select %1, o.i_id, o.id, %2, %3, %4, '%5', "
-                                "%6, %7, %8, %9, '%5', 1, 0 from accounts_dep.oper o where o.id = %10")
-                     .arg(w)
-                     .arg(price)
-                     .arg(qty)
-                     .arg(brak)
-                     .arg(day.toString(Qt::ISODate))
-                     .arg(shift)
-                     .arg(color)
-                     .arg(hours)
-                     .arg(ok)
-                     .arg(oper));
-    }
+    // An entry row (see testsupport::Entry); the journal lists it when its worker, product
+    // and operation exist.
+    qint64 add(const testsupport::Entry &e) { return testsupport::add(db, e); }
     // The texts of one column of the grid, top to bottom.
     static QStringList column(platform::DataGrid *grid, const QString &field) {
         auto *m = grid->dataSource();

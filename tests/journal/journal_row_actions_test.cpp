@@ -23,9 +23,9 @@ protected:
 };
 
 TEST_F(RowActionsTest, DeleteAsksThenDeletesAndKeepsTheOtherEntriesHours) {
-    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 5);
-    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 2, 10, 0, 12.345, 3);
-    addEntry(101, 1, kWednesday.addDays(-1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 7);
+    add({.hours = 5});
+    add({.oper = 2, .hours = 3});
+    add({.day = kWednesday.addDays(-1), .hours = 7});
     rebuildTimesheet();
     auto &j = openJournal();
     j.dm().Smena1.setRecNo(2);
@@ -52,9 +52,9 @@ TEST_F(RowActionsTest, DeleteAsksThenDeletesAndKeepsTheOtherEntriesHours) {
 }
 
 TEST_F(RowActionsTest, DeletingTheLastEntryOfADayZeroesItAndOfTheMonthRemovesTheRow) {
-    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 8);
-    addEntry(101, 1, kWednesday.addDays(-1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 7);
-    addEntry(102, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 6);
+    add({});
+    add({.day = kWednesday.addDays(-1), .hours = 7});
+    add({.worker = 102, .hours = 6});
     rebuildTimesheet();
     auto &j = openJournal();
     ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("w_id"), 101));
@@ -67,8 +67,8 @@ TEST_F(RowActionsTest, DeletingTheLastEntryOfADayZeroesItAndOfTheMonthRemovesThe
 }
 
 TEST_F(RowActionsTest, DeleteCorrectsTheDeletedRowsOwnDayNotThePickersDate) {
-    addEntry(101, 2, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 8);
-    addEntry(101, 2, kWednesday.addDays(1), QStringLiteral("'no'"), 1, 10, 0, 12.345, 4);
+    add({.shift = 2});
+    add({.shift = 2, .day = kWednesday.addDays(1), .hours = 4});
     rebuildTimesheet();
     auto &j = openJournal();
     j.shift2Button->click();
@@ -79,7 +79,7 @@ TEST_F(RowActionsTest, DeleteCorrectsTheDeletedRowsOwnDayNotThePickersDate) {
 }
 
 TEST_F(RowActionsTest, AcceptedRowsAndEmptyJournalsAreIgnoredSilently) {
-    addEntry(101, 1, kWednesday, QStringLiteral("'ok'"));
+    add({.mark = QStringLiteral("ok")});
     auto &j = openJournal();
     j.deleteButton->click();
     j.acceptButton->click();
@@ -91,16 +91,16 @@ TEST_F(RowActionsTest, AcceptedRowsAndEmptyJournalsAreIgnoredSilently) {
 }
 
 TEST_F(RowActionsTest, DaRowLooksAcceptedButCanBeDeleted) {
-    addEntry(101, 1, kWednesday, QStringLiteral("'да'"));
+    add({.mark = QStringLiteral("да")});
     auto &j = openJournal();
     j.deleteButton->click();
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("0"));
 }
 
 TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
-    addEntry(101, 1, kWednesday);
-    addEntry(102, 1, kWednesday);
-    addEntry(103, 1, kWednesday);
+    add({});
+    add({.worker = 102});
+    add({.worker = 103});
     auto &j = openJournal();
     j.dm().Smena1.setRecNo(2);
     const int id = j.dm().Smena1.field(QStringLiteral("id")).asInt();
@@ -110,8 +110,7 @@ TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
     EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Не заведен расход ТМЦ!"));
     EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("0"));
 
-    db.admin(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
-                            "values (%1, 1, 2.5, 0)").arg(id));
+    testsupport::add(db, testsupport::MaterialRow{.entry = id, .goods = 1, .qty = 2.5, .batch = 0});
     messages.clear();
     j.acceptButton->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
@@ -123,7 +122,7 @@ TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
 }
 
 TEST_F(RowActionsTest, AcceptingUsersAcceptByDoubleClick) {
-    addEntry(101, 1, kWednesday);
+    add({});
     db.admin(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
                             "select id, 1, 1, 0 from accounts_dep.smena"));
     auto &j = openJournal();
@@ -136,7 +135,7 @@ TEST_F(RowActionsTest, AcceptingUsersAcceptByDoubleClick) {
 }
 
 TEST_F(RowActionsTest, AFailingTimesheetCorrectionLeavesTheEntryInPlace) {
-    addEntry(101, 1, kWednesday);
+    add({});
     rebuildTimesheet();
     db.admin(QStringLiteral("create function accounts_dep.t_fail() returns trigger language plpgsql as "
                             "$$ begin raise exception 'timesheet unavailable'; end $$; "
@@ -153,6 +152,35 @@ TEST_F(RowActionsTest, AFailingTimesheetCorrectionLeavesTheEntryInPlace) {
     // The connection is usable afterwards.
     j.refreshButton->click();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
+}
+
+TEST_F(RowActionsTest, DeletionCorrectsTheDayWhereAnotherClientHadMovedTheEntry) {
+    const qint64 id = add({.hours = 8});
+    add({.worker = 102, .day = kWednesday.addDays(-1), .hours = 3});
+    rebuildTimesheet();
+    auto &j = openJournal();
+    // After the journal was read, another client moves the entry to worker 102 on Tuesday.
+    db.admin(QStringLiteral("update accounts_dep.smena set w_id=102, data=data-1 where id=%1").arg(id));
+    rebuildTimesheet();
+    ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("id"), id));
+    j.deleteButton->click();
+    EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("1"));
+    EXPECT_EQ(timesheet(102, 1), QStringLiteral("0,0,0,0,3,0,0,0,0,0")) << "Tuesday of worker 102 lost the moved hours";
+    expectTimesheetMatchesEntries();
+}
+
+TEST_F(RowActionsTest, DeletingAnEntryAnotherClientDeletedSaysSoAndCorrectsNothing) {
+    const qint64 id = add({});
+    rebuildTimesheet();
+    auto &j = openJournal();
+    db.admin(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
+    // A timesheet left as it was: a correction would remove the row.
+    j.deleteButton->click();
+    ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[1].kind, platform::BoxKind::Error);
+    EXPECT_EQ(messages.boxes()[1].text, QStringLiteral("Позиция уже удалена"));
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,8,0,0,0,0"));
+    EXPECT_EQ(j.dm().Smena1.recordCount(), 0) << "the journal shows what is left";
 }
 
 } // namespace

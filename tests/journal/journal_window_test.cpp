@@ -43,9 +43,9 @@ TEST_F(JournalWindowTest, HasTheDescribedLayout) {
 }
 
 TEST_F(JournalWindowTest, ListsTheDayWithEarningsRoundedByTheServer) {
-    addEntry(101, 1, kWednesday, QStringLiteral("'no'"), 1, 10, 3, 12.345);
-    addEntry(102, 1, kWednesday.addDays(-1)); // another day
-    addEntry(999, 1, kWednesday);             // worker unknown to the personnel records
+    add({.defects = 3});
+    add({.worker = 102, .day = kWednesday.addDays(-1)}); // another day
+    add({.worker = 999});             // worker unknown to the personnel records
     auto &j = openJournal();
     EXPECT_EQ(j.dateEdit->date(), kWednesday);
     EXPECT_EQ(column(j.grid, QStringLiteral("fio")), QStringList{QStringLiteral("Антонов Алексей Иванович")});
@@ -88,7 +88,7 @@ TEST_F(JournalWindowTest, OnAWeekdayActivationKeepsTheBoxAndReturnsToToday) {
 }
 
 TEST_F(JournalWindowTest, TypingADateReloadsNothingUntilEnter) {
-    addEntry(101, 1, QDate(2024, 3, 5));
+    add({.day = QDate(2024, 3, 5)});
     auto &j = openJournal();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 0);
     j.dateEdit->setDate(QDate(2024, 3, 5));
@@ -99,9 +99,9 @@ TEST_F(JournalWindowTest, TypingADateReloadsNothingUntilEnter) {
 }
 
 TEST_F(JournalWindowTest, SwitchingShiftsShowsTheOpenQueriesWithoutReloading) {
-    addEntry(101, 2, kWednesday);
+    add({.shift = 2});
     auto &j = openJournal();
-    addEntry(102, 2, kWednesday); // saved by another client after the journal was loaded
+    add({.worker = 102, .shift = 2}); // saved by another client after the journal was loaded
     j.shift2Button->click();
     EXPECT_EQ(j.CurrentShift, 2);
     EXPECT_EQ(j.grid->dataSource(), j.shiftSource(2));
@@ -124,12 +124,12 @@ TEST_F(JournalWindowTest, ShiftOneOrdersAWorkersRowsShiftsTwoToFourByNameOnly) {
     // Worker 101: operations on product 1 with types Сварка (blanks), Сборка, Покраска,
     // and a second colour of Покраска.
     for (int shift : {1, 2}) {
-        addEntry(102, shift, kWednesday, QStringLiteral("'no'"), 3);
-        addEntry(101, shift, kWednesday, QStringLiteral("'no'"), 3);
-        addEntry(101, shift, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 8, 5);
-        addEntry(101, shift, kWednesday, QStringLiteral("'no'"), 2);
-        addEntry(101, shift, kWednesday, QStringLiteral("'no'"), 1, 10, 0, 12.345, 8, 0);
-        addEntry(101, shift, kWednesday, QStringLiteral("'no'"), 4);
+        add({.worker = 102, .shift = shift, .oper = 3});
+        add({.shift = shift, .oper = 3});
+        add({.shift = shift, .color = 5});
+        add({.shift = shift, .oper = 2});
+        add({.shift = shift});
+        add({.shift = shift, .oper = 4});
     }
     auto &j = openJournal();
     const QStringList shift1 = column(j.grid, QStringLiteral("marka"));
@@ -149,12 +149,12 @@ TEST_F(JournalWindowTest, ShiftOneOrdersAWorkersRowsShiftsTwoToFourByNameOnly) {
 }
 
 TEST_F(JournalWindowTest, DrawsAcceptedMarksGreenAndOthersRedAndHidesNullAndTa) {
-    addEntry(101, 1, kWednesday, QStringLiteral("'ok'"));
-    addEntry(102, 1, kWednesday, QStringLiteral("'да'"));
-    addEntry(103, 1, kWednesday, QStringLiteral("'no'"));
-    addEntry(104, 1, kWednesday, QStringLiteral("''"));
-    addEntry(105, 1, kWednesday, QStringLiteral("null"));
-    addEntry(105, 1, kWednesday, QStringLiteral("'ta'"));
+    add({.mark = QStringLiteral("ok")});
+    add({.worker = 102, .mark = QStringLiteral("да")});
+    add({.worker = 103});
+    add({.worker = 104, .mark = QStringLiteral("")});
+    add({.worker = 105, .mark = std::nullopt});
+    add({.worker = 105, .mark = QStringLiteral("ta")});
     auto &j = openJournal();
     EXPECT_EQ(j.dm().Smena1.param(QStringLiteral("ok")).toString(), QStringLiteral("ta"));
     ASSERT_EQ(column(j.grid, QStringLiteral("ok")),

@@ -1,3 +1,4 @@
+#include "support/case_names.h"
 #include "db/data_module.h"
 #include "app/forms.h"
 #include "journal/journal_window.h"
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleCase{"econom", "", kEconomist, "econom"}, RoleCase{"  econom  ", "", kEconomist, "econom"},
                       RoleCase{"Econom", "", kForeman, "Econom"}, RoleCase{"petrov", "", kForeman, "petrov"},
                       RoleCase{" Петров ", "", kForeman, "Петров"},
-                      RoleCase{"ulvemina", "5273", kService, "sys"}, RoleCase{"", " 5273 ", kService, "sys"}));
+                      RoleCase{"ulvemina", "5273", kService, "sys"}, RoleCase{"", " 5273 ", kService, "sys"}),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.name) + u'_' + QString::fromUtf8(info.param.password)); });
 
 TEST_F(LoginTest, WithServerAndDatabaseTheTypedAccountConnects) {
     Session s = login({QStringLiteral("127.0.0.1"), db.name()}, QStringLiteral("master"), QStringLiteral("master1"));

@@ -1,3 +1,4 @@
+#include "support/case_names.h"
 #include "platform/data/row_filter.h"
 
 #include <QVariant>
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"marka like 'Кронштейн КР-1.%'", false}, FilterCase{"marka like '(%'", false},
                       // text that is not a filter matches nothing instead of failing
                       FilterCase{"i_id=", false}, FilterCase{"marka like 'abc", false}, FilterCase{"nonsense", false},
-                      FilterCase{"unknown=1", false}));
+                      FilterCase{"unknown=1", false}),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.filter)); });
 
 TEST(RowFilter, NullNeverMatches) {
     Row r;

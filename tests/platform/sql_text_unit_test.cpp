@@ -1,3 +1,4 @@
+#include "support/case_names.h"
 #include "platform/data/sql_text.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         PositionalCase{"select 'it''s :no' from t -- :comment\nwhere a=:a /* :b */", "select 'it''s :no' from t -- :comment\nwhere a=? /* :b */",
                        {"a"}},
         PositionalCase{"select $$ :no $$, $tag$ :no $tag$ where a=:a", "select $$ :no $$, $tag$ :no $tag$ where a=?", {"a"}},
-        PositionalCase{"select now()::t_date", "select now()::t_date", {}}));
+        PositionalCase{"select now()::t_date", "select now()::t_date", {}}),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.statement)); });
 
 TEST(SqlQuote, DoublesEveryQuote) {
     EXPECT_EQ(platform::sqlQuote(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
