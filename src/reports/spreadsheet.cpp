@@ -117,14 +117,15 @@ int Spreadsheet::ExcelShow(bool visible) {
 }
 
 int Spreadsheet::checkCell(int sheet, int column, int row, const QString &text) {
-    const QString failure =
-        QStringLiteral("Ошибка при записи: лист %1, столбец %2, строка %3").arg(sheet).arg(column).arg(row);
+    auto failure = [&] {
+        return QStringLiteral("Ошибка при записи: лист %1, столбец %2, строка %3").arg(sheet).arg(column).arg(row);
+    };
     if (!book_ || !book_->hasSheet(sheet)) {
-        platform::errorBox(failure, kBadSheetCaption);
+        platform::errorBox(failure(), kBadSheetCaption);
         return -1;
     }
     if (!platform::Workbook::validCell(row, column) || text.size() > platform::Workbook::kMaxTextLength) {
-        platform::errorBox(failure, kWriteCaption);
+        platform::errorBox(failure(), kWriteCaption);
         return -1;
     }
     return 0;

@@ -43,6 +43,10 @@ TEST(WorkbookNumbers, RussianNumberTextsAreNumbersAndNothingElse) {
         {"1 000", false, 0},
         {"КР-100", false, 0},
         {"1e5", false, 0},
+        {"2E3", false, 0},   // a product code, not two thousand
+        {"1E-05", true, 0.00001},
+        {"1,5E+20", true, 1.5e20},
+        {"1,5E+", false, 0},
     };
     for (const Case &c : cases) {
         double v = -1;

@@ -154,6 +154,16 @@ bool Workbook::numberText(const QString &text, double *value) {
         fracDigits = i - fracStart;
         if (fracDigits == 0) return false;
     }
+    if (i < n && text[i] == u'E') {
+        // The exponent as numbers are written in general form: "1E-05", "1,5E+20". A code
+        // such as "2E3" stays text.
+        ++i;
+        if (i >= n || (text[i] != u'+' && text[i] != u'-')) return false;
+        ++i;
+        const int expStart = i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i;
+        if (i - expStart < 2 || i - expStart > 3) return false;
+    }
     if (i != n || intDigits + fracDigits > 15) return false;
     if (value) {
         QString c = text;

@@ -62,7 +62,8 @@ public:
 
     // The value of a text that the spreadsheet application reads as a number in the Russian
     // locale: an optional minus, digits without a leading zero (or a lone 0), an optional
-    // comma with digits; at most 15 digits, so that nothing is rounded away.
+    // comma with digits, an optional exponent as general form writes it ("E-05"); at
+    // most 15 digits, so that nothing is rounded away.
     static bool numberText(const QString &text, double *value = nullptr);
     // The width in characters of the default font (Calibri 11) that a text needs in a
     // column (the cell's padding, which the file adds to every width, not included).

@@ -1,0 +1,137 @@
+// Spreadsheet exports: the timesheet of the month with the most timesheet rows and the
+// production summary of the month with the most summary rows, each written as an .xlsx
+// file as the windows' "Excel" buttons do, against fetching the same rows through the
+// dataset layer and reading every field.
+#include "db/data_module.h"
+#include "db/statements.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/messages.h"
+#include "reports/exports.h"
+#include "reports/spreadsheet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int readAll(platform::Dataset &d) {
+    int rows = 0;
+    for (d.first(); !d.eof(); d.next()) {
+        for (const QString &f : d.fieldNames()) (void)d.field(f).value();
+        ++rows;
+    }
+    return rows;
+}
+
+const QStringList kMonths = {QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
+                             QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
+                             QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
+                             QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
+    platform::installRussianLocale();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: export_bench DATABASE [RUNS]\n");
+        return 2;
+    }
+    const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 7);
+    db::ConnectionDefaults d;
+    d.server = QStringLiteral("127.0.0.1");
+    d.database = QString::fromLocal8Bit(argv[1]);
+    db::DataModule dm(d);
+
+    // The timesheet month with the most rows, and the month whose production summary is largest.
+    int month = 0, year = 0;
+    QDate from;
+    auto scratch = [&](const QString &sql, const std::function<void(platform::Dataset &)> &read) {
+        dm.Control.close();
+        dm.Control.setSql(sql);
+        dm.Control.open();
+        if (!dm.Control.isEmpty()) read(dm.Control);
+        dm.Control.close();
+    };
+    scratch(QStringLiteral("select month, year from accounts_dep.h_tabel group by month, year "
+                           "order by count(*) desc limit 1"),
+            [&](platform::Dataset &c) {
+                month = c.field(QStringLiteral("month")).asInt();
+                year = c.field(QStringLiteral("year")).asInt();
+            });
+    scratch(QStringLiteral("select date_trunc('month', data)::date as m from accounts_dep.smena group by 1 "
+                           "order by count(distinct (o_id, color)) desc limit 1"),
+            [&](platform::Dataset &c) { from = c.field(QStringLiteral("m")).asDate(); });
+    if (month == 0 || !from.isValid()) {
+        std::fprintf(stderr, "no timesheet or no entries in %s\n", argv[1]);
+        return 1;
+    }
+    const QDate to = from.addMonths(1);
+
+    platform::Dataset hTabel(dm.ADO_DB, QStringLiteral("H_Tabel"));
+    hTabel.setSql(db::hTabelQuery());
+    platform::Dataset xlsRep(dm.ADO_DB, QStringLiteral("XLS_Rep"));
+    xlsRep.setSql(db::productionExportQuery());
+
+    QTemporaryDir folder;
+    reports::setSpreadsheetDesk({folder.path(), [](const QString &) { return true; }});
+    platform::MessageRecorder messages;
+
+    int timesheetRows = 0, productionRows = 0;
+    auto ours = [&] {
+        reports::exportTimesheet(hTabel, month, year, kMonths[month - 1],
+                                 [&](const QString &caption) { (void)caption; });
+        reports::exportProduction(xlsRep, from, to, 0, [&](const QString &caption) { (void)caption; });
+        for (const QString &f : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(folder.filePath(f));
+    };
+    auto fetch = [&] {
+        hTabel.setParam(QStringLiteral("mnth"), month);
+        hTabel.setParam(QStringLiteral("yea"), year);
+        hTabel.open();
+        timesheetRows = readAll(hTabel);
+        hTabel.close();
+        xlsRep.setParam(QStringLiteral("data1"), from);
+        xlsRep.setParam(QStringLiteral("data2"), to);
+        xlsRep.open();
+        productionRows = readAll(xlsRep);
+        xlsRep.close();
+    };
+
+    // Warm up both; the export must have run without a box.
+    ours();
+    fetch();
+    if (!messages.boxes().empty()) {
+        std::fprintf(stderr, "the export reported:\n%s", qPrintable(messages.summary()));
+        return 1;
+    }
+    std::vector<double> tOurs, tFetch;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ours();
+        tOurs.push_back(t.nsecsElapsed() / 1e9);
+        t.restart();
+        fetch();
+        tFetch.push_back(t.nsecsElapsed() / 1e9);
+    }
+    const double o = median(tOurs), b = median(tFetch);
+    std::printf("timesheet %02d.%d: %d persons; production %s to %s: %d rows; runs: %d\n", month, year,
+                timesheetRows, qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
+                qPrintable(to.toString(QStringLiteral("dd.MM.yyyy"))), productionRows, runs);
+    std::printf("export: ours %.4f s, baseline %.4f s, ours/baseline %.3f\n", o, b, o / b);
+    return 0;
+}
