@@ -5,6 +5,7 @@
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/dataset.h"
+#include "platform/widgets/bootstrap.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -46,7 +46,7 @@ const QStringList kMonths = {QStringLiteral("Январь"), QStringLiteral("Ф�
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
-    platform::installRussianLocale();
+    platform::bootstrapApplication();
     if (argc < 2) {
         std::fprintf(stderr, "usage: export_bench DATABASE [RUNS]\n");
         return 2;
@@ -60,22 +60,15 @@ int main(int argc, char **argv) {
     // The timesheet month with the most rows, and the month whose production summary is largest.
     int month = 0, year = 0;
     QDate from;
-    auto scratch = [&](const QString &sql, const std::function<void(platform::Dataset &)> &read) {
-        dm.Control.close();
-        dm.Control.setSql(sql);
-        dm.Control.open();
-        if (!dm.Control.isEmpty()) read(dm.Control);
-        dm.Control.close();
-    };
-    scratch(QStringLiteral("select month, year from accounts_dep.h_tabel group by month, year "
-                           "order by count(*) desc limit 1"),
-            [&](platform::Dataset &c) {
-                month = c.field(QStringLiteral("month")).asInt();
-                year = c.field(QStringLiteral("year")).asInt();
-            });
-    scratch(QStringLiteral("select date_trunc('month', data)::date as m from accounts_dep.smena group by 1 "
-                           "order by count(distinct (o_id, color)) desc limit 1"),
-            [&](platform::Dataset &c) { from = c.field(QStringLiteral("m")).asDate(); });
+    dm.runControl(QStringLiteral("select month, year from accounts_dep.h_tabel group by month, year "
+                                 "order by count(*) desc limit 1"),
+                  [&](platform::Dataset &c) {
+                      month = c.field(QStringLiteral("month")).asInt();
+                      year = c.field(QStringLiteral("year")).asInt();
+                  });
+    dm.runControl(QStringLiteral("select date_trunc('month', data)::date as m from accounts_dep.smena group by 1 "
+                                 "order by count(distinct (o_id, color)) desc limit 1"),
+                  [&](platform::Dataset &c) { from = c.field(QStringLiteral("m")).asDate(); });
     if (month == 0 || !from.isValid()) {
         std::fprintf(stderr, "no timesheet or no entries in %s\n", argv[1]);
         return 1;
