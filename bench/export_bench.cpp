@@ -86,9 +86,17 @@ int main(int argc, char **argv) {
 
     int timesheetRows = 0, productionRows = 0;
     auto ours = [&] {
-        reports::exportTimesheet(hTabel, month, year, kMonths[month - 1],
-                                 [&](const QString &caption) { (void)caption; });
-        reports::exportProduction(xlsRep, from, to, 0, [&](const QString &caption) { (void)caption; });
+        // As the windows run them: the statement opened, the export, the statement closed.
+        hTabel.setParam(QStringLiteral("mnth"), month);
+        hTabel.setParam(QStringLiteral("yea"), year);
+        hTabel.open();
+        reports::exportTimesheet(hTabel, kMonths[month - 1] + u' ' + QString::number(year), {});
+        hTabel.close();
+        xlsRep.setParam(QStringLiteral("data1"), from);
+        xlsRep.setParam(QStringLiteral("data2"), to);
+        xlsRep.open();
+        reports::exportProduction(xlsRep, reports::productionExportTitle(from, to, 0), {});
+        xlsRep.close();
         for (const QString &f : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(folder.filePath(f));
     };
     auto fetch = [&] {

@@ -13,18 +13,6 @@ namespace reports {
 
 namespace {
 
-// The export's statement is open only while the export runs, whatever ends it.
-class OpenWhileExporting {
-public:
-    explicit OpenWhileExporting(platform::Dataset &d) : d_(d) { d_.open(); }
-    ~OpenWhileExporting() { d_.close(); }
-    OpenWhileExporting(const OpenWhileExporting &) = delete;
-    OpenWhileExporting &operator=(const OpenWhileExporting &) = delete;
-
-private:
-    platform::Dataset &d_;
-};
-
 // A number in general form ("2,5", "1E-05"); empty when the database holds none, so that
 // a missing price or mass is not shown as 0.
 QString generalForm(const platform::FieldValue &v) { return v.isNull() ? QString() : platform::formatNumber(v.asDouble()); }
@@ -56,14 +44,8 @@ QString exportProgressCaption(int done, int total) {
     return QStringLiteral("Excel (") + QString::number(done) + QStringLiteral(" из ") + QString::number(total) + u')';
 }
 
-void exportTimesheet(platform::Dataset &H_Tabel, int month, int year, const QString &monthText,
-                     const ExportProgress &progress) {
+void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const ExportProgress &progress) {
     platform::Hourglass hourglass;
-    H_Tabel.setParam(QStringLiteral("mnth"), month);
-    H_Tabel.setParam(QStringLiteral("yea"), year);
-    OpenWhileExporting open(H_Tabel);
-
-    const QString period = monthText + u' ' + QString::number(year);
     Spreadsheet excel(QStringLiteral("Табель ") + period);
     if (excel.ExcelOpen(QString()) == -1) return;
     excel.ExcelShow(false);
@@ -97,23 +79,15 @@ void exportTimesheet(platform::Dataset &H_Tabel, int month, int year, const QStr
     excel.ExcelShow(true);
 }
 
-void exportProduction(platform::Dataset &XLS_Rep, const QDate &from, const QDate &to, int productKind,
-                      const ExportProgress &progress) {
-    platform::Hourglass hourglass;
-    XLS_Rep.setParam(QStringLiteral("data1"), from);
-    XLS_Rep.setParam(QStringLiteral("data2"), to);
-    if (productKind == 1 || productKind == 2) {
-        XLS_Rep.setFilter(productKind == 1 ? QStringLiteral("naimen=0") : QStringLiteral("naimen=1"));
-        XLS_Rep.setFiltered(true);
-    } else {
-        XLS_Rep.setFiltered(false);
-    }
-    OpenWhileExporting open(XLS_Rep);
-
+QString productionExportTitle(const QDate &from, const QDate &to, int productKind) {
     const QString kind = productKindText(productKind);
-    Spreadsheet excel(QStringLiteral("Отчет по продукции") + (kind.isEmpty() ? QString() : QStringLiteral(" (") + kind + u')') +
-                      QStringLiteral(" с ") + platform::formatDate(from) + QStringLiteral(" по ") +
-                      platform::formatDate(to));
+    return QStringLiteral("Отчет по продукции") + (kind.isEmpty() ? QString() : QStringLiteral(" (") + kind + u')') +
+           QStringLiteral(" с ") + platform::formatDate(from) + QStringLiteral(" по ") + platform::formatDate(to);
+}
+
+void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const ExportProgress &progress) {
+    platform::Hourglass hourglass;
+    Spreadsheet excel(title);
     if (excel.ExcelOpen(QString()) == -1) return;
 
     const int total = XLS_Rep.recordCount();
@@ -144,8 +118,6 @@ void exportProduction(platform::Dataset &XLS_Rep, const QDate &from, const QDate
 
 void exportOperations(platform::Dataset &XLS_Rep) {
     platform::Hourglass hourglass;
-    OpenWhileExporting open(XLS_Rep);
-
     Spreadsheet excel(QStringLiteral("Операции ") + platform::formatDate(platform::Clock::today()));
     if (excel.ExcelOpen(QString()) == -1) return;
 

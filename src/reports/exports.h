@@ -17,25 +17,28 @@ QString exportProgressCaption(int done, int total);
 // Receives the export button's caption as the export goes on.
 using ExportProgress = std::function<void(const QString &caption)>;
 
-// The timesheet of a month as a new workbook: the all-shift statement H_Tabel (parameters
-// mnth, yea) for month (1 to 12) and year, one row per person with the hours of days 1 to
-// 31 (days the month lacks hold 0) and the total. monthText is the month as the month box
-// shows it ("Март"). The caption goes from "Excel (0 из N)" to "Excel (N из N)"; after
+// Each export reads a dataset that its window has prepared and opened, writes its rows into
+// a new workbook from the first row on and shows the workbook; the window closes the
+// dataset afterwards, whatever happened.
+
+// The timesheet of a month: the all-shift statement H_Tabel opened for the month, one
+// row per person with the hours of days 1 to 31 (days the month lacks hold 0) and the
+// total. period is the month as the window names it, "Март 2021": the sheet's first cell
+// and the file's name. The caption goes from "Excel (0 из N)" to "Excel (N из N)"; after
 // every row the program processes its pending messages, so the window repaints: the
-// caller keeps the window's other actions from starting meanwhile.
-void exportTimesheet(platform::Dataset &H_Tabel, int month, int year, const QString &monthText,
-                     const ExportProgress &progress);
+// caller keeps the window's other actions from starting meanwhile (platform::InputBlock).
+void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const ExportProgress &progress);
 
-// The production summary of a period as a new workbook: the reports window's XLS_Rep
-// (parameters data1, data2) for the days from "с" up to, not including, "по", narrowed by
-// the product kind (the index of the window's radio group: 0 all, 1 finished products
-// "naimen=0", 2 blanks "naimen=1"). The caption goes from "Excel (0 из N)" to
-// "Excel (N из N)".
-void exportProduction(platform::Dataset &XLS_Rep, const QDate &from, const QDate &to, int productKind,
-                      const ExportProgress &progress);
+// The production summary of a period: the reports window's XLS_Rep opened for the period
+// and narrowed to the product kind. title names the file (productionExportTitle). The
+// caption goes from "Excel (0 из N)" to "Excel (N из N)".
+void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const ExportProgress &progress);
+// "Отчет по продукции (Заготовки) с 01.03.2021 по 01.04.2021": the period as the window
+// shows it and the product kind (the index of the window's radio group: 0 all, 1
+// finished products, 2 blanks; all is not named).
+QString productionExportTitle(const QDate &from, const QDate &to, int productKind);
 
-// The operations with their older single price as a new workbook: the operations window's
-// XLS_Rep, whatever its search filter.
+// The operations with their older single price: the operations window's XLS_Rep, opened.
 void exportOperations(platform::Dataset &XLS_Rep);
 
 } // namespace reports
