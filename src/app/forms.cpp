@@ -1,5 +1,12 @@
 #include "app/forms.h"
 
+#include "catalogs/norms_window.h"
+#include "catalogs/operation_editor.h"
+#include "catalogs/operation_type_editor.h"
+#include "catalogs/operation_types_window.h"
+#include "catalogs/operations_window.h"
+#include "catalogs/product_picker.h"
+#include "catalogs/worker_picker.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"
 #include "platform/data/db_error.h"
@@ -33,12 +40,13 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     auto pending = [main](const char *name, const QString &caption) {
         return new PendingWindow(QLatin1String(name), caption, main);
     };
-    f.Form3 = pending("TForm3", QStringLiteral("Изделия"));
-    f.Form4 = pending("TForm4", QStringLiteral("Операции"));
-    f.Form5 = pending("TForm5", QStringLiteral("Список рабочих"));
-    f.Form8 = pending("TForm8", QStringLiteral("Виды операций"));
-    f.Form9 = pending("TForm9", QString());
-    f.Form10 = pending("TForm10", QString());
+    DataModule &data = *f.DataModule6;
+    f.Form3 = new catalogs::ProductPicker(data, main);
+    f.Form4 = new catalogs::OperationsWindow(data, main);
+    f.Form5 = new catalogs::WorkerPicker(data, main);
+    f.Form8 = new catalogs::OperationTypesWindow(data, main);
+    f.Form9 = new catalogs::OperationTypeEditor(data, main);
+    f.Form10 = new catalogs::OperationEditor(data, main);
     f.Form11 = pending("TForm11", QString());
     f.Form18 = pending("TForm18", QStringLiteral("Отчеты"));
     f.Form19 = pending("TForm19", QStringLiteral("Табель по времени"));
@@ -47,12 +55,19 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form16 = pending("TForm16", QString());
     f.Form17 = pending("TForm17", QString());
     f.Form20 = pending("TForm20", QString());
-    f.Form22 = pending("TForm22", QStringLiteral("Норматив"));
+    f.Form22 = new catalogs::NormsWindow(data, main);
     f.Form24 = pending("TForm24", QStringLiteral("Материал"));
     f.Form25 = pending("TForm25", QString());
 
     // Who opens whom.
     journal::JournalWindow *journal = f.Form1;
+    journal->operationTypesWindow = f.Form8;
+    journal->operationsWindow = f.Form4;
+    f.Form8->editor = f.Form9;
+    f.Form4->editor = f.Form10;
+    f.Form4->normsWindow = f.Form22;
+    f.Form10->productPicker = f.Form3;
+    f.Form10->typePicker = f.Form8;
     f.Form23->onLoggedIn = [journal](const login::LoggedIn &who) {
         journal->applyLogin(who);
         journal->exec();

@@ -8,6 +8,15 @@
 
 #include <memory>
 
+namespace catalogs {
+class NormsWindow;
+class OperationEditor;
+class OperationTypeEditor;
+class OperationTypesWindow;
+class OperationsWindow;
+class ProductPicker;
+class WorkerPicker;
+} // namespace catalogs
 namespace journal {
 class JournalWindow;
 }
@@ -35,12 +44,12 @@ struct Forms {
     DataModule *DataModule6 = nullptr;
     journal::JournalWindow *Form1 = nullptr;
     login::LoginWindow *Form23 = nullptr; // login, the main window
-    QDialog *Form3 = nullptr;  // product list
-    QDialog *Form4 = nullptr;  // operations
-    QDialog *Form5 = nullptr;  // worker list
-    QDialog *Form8 = nullptr;  // operation types
-    QDialog *Form9 = nullptr;  // operation type editor
-    QDialog *Form10 = nullptr; // operation editor
+    catalogs::ProductPicker *Form3 = nullptr;
+    catalogs::OperationsWindow *Form4 = nullptr;
+    catalogs::WorkerPicker *Form5 = nullptr;
+    catalogs::OperationTypesWindow *Form8 = nullptr;
+    catalogs::OperationTypeEditor *Form9 = nullptr;
+    catalogs::OperationEditor *Form10 = nullptr;
     QDialog *Form11 = nullptr; // entry dialog
     QDialog *Form18 = nullptr; // reports
     QDialog *Form19 = nullptr; // time timesheet
@@ -49,7 +58,7 @@ struct Forms {
     QDialog *Form16 = nullptr;
     QDialog *Form17 = nullptr;
     QDialog *Form20 = nullptr;
-    QDialog *Form22 = nullptr; // norms
+    catalogs::NormsWindow *Form22 = nullptr;
     QDialog *Form24 = nullptr; // materials
     QDialog *Form25 = nullptr; // report layout
 

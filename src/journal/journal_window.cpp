@@ -179,6 +179,8 @@ void JournalWindow::buildMenu() {
     workersAction->setEnabled(false);
     productsAction->setEnabled(false);
     connect(exitAction, &QAction::triggered, this, &JournalWindow::exitJournal);
+    connect(operationTypesAction, &QAction::triggered, this, &JournalWindow::openOperationTypes);
+    connect(pricesAction, &QAction::triggered, this, &JournalWindow::openPrices);
 }
 
 QRadioButton *JournalWindow::shiftButton(int shift) const {

@@ -26,6 +26,11 @@ namespace db {
 class DataModule;
 }
 
+namespace catalogs {
+class OperationTypesWindow;
+class OperationsWindow;
+} // namespace catalogs
+
 namespace journal {
 
 // The journal window (TForm1): one day's entries of one shift, the door to everything
@@ -75,6 +80,10 @@ public:
     QAction *summaryReportsAction;  // "Сводные отчеты"
     QAction *exitAction;            // "Выход"
 
+    // Windows the journal opens, set at start-up.
+    catalogs::OperationTypesWindow *operationTypesWindow = nullptr; // "Операции"
+    catalogs::OperationsWindow *operationsWindow = nullptr;         // "Цены"
+
     QRadioButton *shiftButton(int shift) const;
     platform::DatasetModel *shiftSource(int shift) const;
 
@@ -90,6 +99,9 @@ public slots:
     void deleteEntry();
     void acceptEntry();
     void rowDoubleClicked();
+    // Menu "Справочники": the operation types and the operations with their prices.
+    void openOperationTypes();
+    void openPrices();
 
 protected:
     void showEvent(QShowEvent *e) override;

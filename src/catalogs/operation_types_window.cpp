@@ -1,0 +1,158 @@
+#include "catalogs/operation_types_window.h"
+
+#include "catalogs/catalog_actions.h"
+#include "catalogs/operation_type_editor.h"
+#include "db/data_module.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/form_kit.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/messages.h"
+#include "platform/widgets/search_box.h"
+
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace catalogs {
+
+namespace form = platform::form;
+
+OperationTypesWindow::OperationTypesWindow(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("TForm8"));
+    setWindowTitle(QStringLiteral("Виды операций"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    auto *root = form::rootColumn(this);
+    root->addWidget(buildGrid(), 1);
+    root->addLayout(buildBottomArea());
+    form::tabOrder({searchEdit, addButton, changeButton, deleteButton, exitButton, grid});
+    resize(350, 420);
+}
+
+QWidget *OperationTypesWindow::buildGrid() {
+    grid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid1"));
+    form::accessibleName(grid, QStringLiteral("Виды операций"));
+    source_ = new platform::DatasetModel(&dm_.Vid_oper, {{QStringLiteral("VID"), QStringLiteral("Операции"), 309}}, this);
+    grid->setDataSource(source_);
+    connect(grid, &platform::DataGrid::dblClick, this, &OperationTypesWindow::changeOrChooseType);
+    return grid;
+}
+
+// The search box above the buttons (shown by the picker only), then the buttons.
+QLayout *OperationTypesWindow::buildBottomArea() {
+    searchEdit = form::named<QLineEdit>(this, QStringLiteral("Edit1"));
+    form::accessibleName(searchEdit, QStringLiteral("Поиск по названию"));
+    searchEdit->hide();
+    platform::moveListWithArrows(searchEdit, dm_.Vid_oper, platform::SearchKeys::DiscardOtherKeys);
+    connect(searchEdit, &QLineEdit::textChanged, this, &OperationTypesWindow::searchChanged);
+
+    addButton = form::button(this, QStringLiteral("Button1"), QStringLiteral("Добавить"), 75);
+    changeButton = form::button(this, QStringLiteral("Button2"), QStringLiteral("Изменить"), 75);
+    deleteButton = form::button(this, QStringLiteral("Button3"), QStringLiteral("Удалить"), 75);
+    exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 75);
+    form::makeDefault(addButton);
+    form::cancelsWith(this, exitButton);
+    connect(addButton, &QPushButton::clicked, this, &OperationTypesWindow::addType);
+    connect(changeButton, &QPushButton::clicked, this, &OperationTypesWindow::changeOrChooseType);
+    connect(deleteButton, &QPushButton::clicked, this, &OperationTypesWindow::deleteType);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    return form::column({searchEdit, form::buttonRow({addButton, changeButton, deleteButton}, {exitButton})});
+}
+
+void OperationTypesWindow::prepareCatalog() {
+    Tag = 0;
+    dm_.Vid_oper.open();
+    changeButton->setText(QStringLiteral("Изменить"));
+    form::makeDefault(addButton);
+    addButton->show();
+    deleteButton->show();
+}
+
+std::optional<PickedOperationType> OperationTypesWindow::pick() {
+    struct Afterwards {
+        OperationTypesWindow *w;
+        ~Afterwards() {
+            w->changeButton->setDefault(false);
+            w->searchEdit->hide();
+            w->dm_.Vid_oper.setFiltered(false);
+            w->dm_.Vid_oper.close();
+        }
+    };
+    Tag = 1;
+    dm_.Vid_oper.open();
+    Afterwards afterwards{this};
+    changeButton->setText(QStringLiteral("Выбрать"));
+    form::makeDefault(changeButton);
+    addButton->hide();
+    deleteButton->hide();
+    searchEdit->show();
+    searchEdit->clear();
+    searchChanged();
+    picked_.reset();
+    exec();
+    return picked_;
+}
+
+void OperationTypesWindow::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) activate();
+}
+
+void OperationTypesWindow::activate() {
+    if (searchEdit->isVisible()) searchEdit->setFocus();
+}
+
+void OperationTypesWindow::searchChanged() {
+    platform::applySearch(dm_.Vid_oper, QStringLiteral("vid"), searchEdit->text());
+}
+
+void OperationTypesWindow::addType() {
+    editor->nameEdit->clear();
+    editor->setWindowTitle(QStringLiteral("Заведение нового вида операций"));
+    editor->Tag = 1;
+    editor->exec();
+    activate();
+}
+
+void OperationTypesWindow::changeOrChooseType() {
+    if (Tag == 1)
+        chooseType();
+    else
+        editCurrentType();
+}
+
+void OperationTypesWindow::chooseType() {
+    platform::guarded([this] {
+        const platform::Dataset &types = dm_.Vid_oper;
+        if (types.isOpen() && !types.isEmpty())
+            picked_ = PickedOperationType{types.field(QStringLiteral("ID")).asInt64(),
+                                          types.field(QStringLiteral("VID")).asString().trimmed()};
+        accept();
+    });
+}
+
+void OperationTypesWindow::editCurrentType() {
+    platform::guarded([this] {
+        const platform::Dataset &types = dm_.Vid_oper;
+        if (!types.isOpen() || types.isEmpty()) return;
+        editor->setWindowTitle(QStringLiteral("Изменение данных вида операции"));
+        editor->Tag = 2;
+        editor->editedTypeId = types.field(QStringLiteral("ID")).asInt64();
+        editor->nameEdit->setText(types.field(QStringLiteral("VID")).asString().trimmed());
+        editor->exec();
+        activate();
+    });
+}
+
+void OperationTypesWindow::deleteType() {
+    platform::guarded([this] {
+        platform::Dataset &types = dm_.Vid_oper;
+        if (!types.isOpen() || types.isEmpty()) return;
+        if (!platform::questionBox(QStringLiteral("Удалить вид операции?"), QStringLiteral("Удаление"))) return;
+        deleteOperationType(dm_, types.field(QStringLiteral("ID")).asInt64());
+        types.close();
+        types.open();
+    });
+}
+
+} // namespace catalogs

@@ -1,0 +1,248 @@
+#include "catalogs/operations_window.h"
+
+#include "catalogs/catalog_actions.h"
+#include "catalogs/norms_window.h"
+#include "catalogs/operation_editor.h"
+#include "db/data_module.h"
+#include "db/statements.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/form_kit.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/messages.h"
+#include "platform/widgets/search_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace catalogs {
+
+namespace form = platform::form;
+
+namespace {
+
+const QString kProductMark = QStringLiteral("select marka from accounts_dep.izdel where id=:id");
+
+std::vector<platform::GridColumn> operationColumns() {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("MARKA"), QStringLiteral("Марка"), 180, left, true},
+        {QStringLiteral("VID"), QStringLiteral("Опреция"), 243, left, true},
+        {QStringLiteral("cena"), QStringLiteral("Цена (min)"), 74, right, true},
+        {QStringLiteral("nmn"), QStringLiteral("Вид"), 139, left, true},
+        {QStringLiteral("id"), QStringLiteral("id"), 64, right, false},
+        {QStringLiteral("i_id"), QStringLiteral("i_id"), 64, right, false},
+        {QStringLiteral("oper_vid"), QStringLiteral("oper_vid"), 64, right, false},
+        {QStringLiteral("norma"), QStringLiteral("Нормы (шт.)"), 76, right, true},
+    };
+}
+
+// The client filter of the operations list: the requisition line's product and the
+// typed beginning of a mark, either, both or none (empty text).
+QString operationsFilter(std::optional<qint64> lineProduct, const QString &typed) {
+    const bool searching = !typed.trimmed().isEmpty();
+    if (lineProduct && searching)
+        return QStringLiteral("i_id=%1 and ").arg(*lineProduct) + platform::beginsWithFilter(QStringLiteral("marka"), typed);
+    if (lineProduct) return QStringLiteral("i_id=%1").arg(*lineProduct);
+    if (searching) return platform::beginsWithFilter(QStringLiteral("marka"), typed);
+    return {};
+}
+
+} // namespace
+
+OperationsWindow::OperationsWindow(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("Операции"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    auto *root = form::rootColumn(this);
+    root->addWidget(buildGrid(), 1);
+    root->addLayout(buildBottomRow());
+    form::tabOrder({searchEdit, exitButton, addButton, changeButton, deleteButton, excelButton, pricesBox, grid});
+    resize(780, 520);
+}
+
+QWidget *OperationsWindow::buildGrid() {
+    grid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid1"));
+    form::accessibleName(grid, QStringLiteral("Операции"));
+    source_ = new platform::DatasetModel(&dm_.Oper, operationColumns(), this);
+    grid->setDataSource(source_);
+    connect(grid, &platform::DataGrid::dblClick, this, &OperationsWindow::rowDoubleClicked);
+    return grid;
+}
+
+QLayout *OperationsWindow::buildBottomRow() {
+    addButton = form::button(this, QStringLiteral("Button1"), QStringLiteral("Добавить"), 75);
+    changeButton = form::button(this, QStringLiteral("Button2"), QStringLiteral("Изменить"), 75);
+    deleteButton = form::button(this, QStringLiteral("Button3"), QStringLiteral("Удалить"), 75);
+    excelButton = form::button(this, QStringLiteral("Button5"), QStringLiteral("Excel"), 75);
+    pricesBox = form::named<QCheckBox>(this, QStringLiteral("CheckBox1"), QStringLiteral("Цены"));
+    QFont bold = pricesBox->font();
+    bold.setBold(true);
+    pricesBox->setFont(bold);
+    searchEdit = form::named<QLineEdit>(this, QStringLiteral("Edit1"));
+    form::accessibleName(searchEdit, QStringLiteral("Поиск по марке"));
+    searchEdit->setMinimumWidth(150);
+    platform::moveListWithArrows(searchEdit, dm_.Oper, platform::SearchKeys::DiscardOtherKeys);
+    exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 75);
+    form::makeDefault(addButton);
+    form::cancelsWith(this, exitButton);
+    connect(addButton, &QPushButton::clicked, this, &OperationsWindow::addOperation);
+    connect(changeButton, &QPushButton::clicked, this, &OperationsWindow::changeOrChooseOperation);
+    connect(deleteButton, &QPushButton::clicked, this, &OperationsWindow::deleteOperation);
+    connect(searchEdit, &QLineEdit::textChanged, this, &OperationsWindow::searchChanged);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    return form::row({addButton, changeButton, deleteButton, excelButton, 8, pricesBox, 8, searchEdit, form::Stretch{},
+                      exitButton});
+}
+
+void OperationsWindow::prepareCatalog() {
+    Tag = 0;
+    lineProduct_.reset();
+    dm_.Oper.open();
+    changeButton->setText(QStringLiteral("Изменить"));
+    form::makeDefault(addButton);
+    addButton->show();
+    deleteButton->show();
+}
+
+std::optional<PickedOperation> OperationsWindow::pick(std::optional<qint64> lineProduct,
+                                                      std::optional<qint64> positionOn) {
+    struct Afterwards {
+        OperationsWindow *w;
+        ~Afterwards() {
+            w->changeButton->setDefault(false);
+            w->dm_.Oper.setFiltered(false);
+        }
+    };
+    Tag = 1;
+    lineProduct_ = lineProduct;
+    platform::Dataset &oper = dm_.Oper;
+    oper.setFilter(QStringLiteral("i_id=%1").arg(lineProduct.value_or(0)));
+    oper.setFiltered(true);
+    // A fresh list: operations and prices may have changed since the last choice.
+    oper.close();
+    oper.open();
+    Afterwards afterwards{this};
+    if (positionOn) oper.locate(QStringLiteral("id"), *positionOn);
+    changeButton->setText(QStringLiteral("Выбрать"));
+    addButton->hide();
+    deleteButton->hide();
+    form::makeDefault(changeButton);
+    picked_.reset();
+    exec();
+    return picked_;
+}
+
+void OperationsWindow::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) activate();
+}
+
+void OperationsWindow::activate() {
+    if (searchEdit->isVisible()) searchEdit->setFocus();
+    if (!searchEdit->text().trimmed().isEmpty()) applySearchFilter();
+}
+
+void OperationsWindow::searchChanged() { applySearchFilter(); }
+
+// Re-applying the filter in force leaves the list where it is.
+void OperationsWindow::applySearchFilter() {
+    platform::Dataset &oper = dm_.Oper;
+    const QString filter = operationsFilter(Tag == 1 ? lineProduct_ : std::nullopt, searchEdit->text());
+    if (filter.isEmpty()) {
+        oper.setFiltered(false);
+        return;
+    }
+    if (oper.filtered() && oper.filter() == filter) return;
+    oper.setFilter(filter);
+    oper.setFiltered(true);
+}
+
+void OperationsWindow::addOperation() {
+    editor->productEdit->clear();
+    editor->typeEdit->clear();
+    editor->stageBox->setCurrentIndex(0);
+    editor->priceEdit->clear();
+    editor->priceEdit->setEnabled(true);
+    editor->setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
+    editor->Tag = 1;
+    editor->exec();
+    activate();
+}
+
+void OperationsWindow::changeOrChooseOperation() {
+    if (Tag == 1)
+        chooseOperation();
+    else
+        editCurrentOperation();
+}
+
+void OperationsWindow::editCurrentOperation() {
+    platform::guarded([this] {
+        const platform::Dataset &oper = dm_.Oper;
+        editor->setWindowTitle(QStringLiteral("Изменение данных о цене за операцию"));
+        editor->Tag = 2;
+        editor->productEdit->setText(oper.field(QStringLiteral("MARKA")).asString());
+        editor->typeEdit->setText(oper.field(QStringLiteral("VID")).asString());
+        editor->stageBox->setCurrentIndex(oper.field(QStringLiteral("NAIMEN")).asInt() == 0 ? 0 : 1);
+        editor->priceEdit->setEnabled(false);
+        editor->IzdelId = oper.field(QStringLiteral("i_id")).asInt64();
+        editor->VidId = oper.field(QStringLiteral("oper_vid")).asInt64();
+        editor->editedOperId = oper.field(QStringLiteral("id")).asInt64();
+        editor->exec();
+        activate();
+    });
+}
+
+// The caption reads "mark; type; stage", the mark as the products list holds it.
+void OperationsWindow::chooseOperation() {
+    platform::guarded([this] {
+        const platform::Dataset &oper = dm_.Oper;
+        if (oper.isOpen() && !oper.isEmpty()) {
+            PickedOperation op;
+            op.productId = oper.field(QStringLiteral("i_id")).asInt64();
+            op.operId = oper.field(QStringLiteral("id")).asInt64();
+            op.stage = oper.field(QStringLiteral("NAIMEN")).asInt();
+            op.price = oper.field(QStringLiteral("cena")).asDouble();
+            const QString mark =
+                dm_.controlValue(kProductMark, QStringLiteral("marka"), {{QStringLiteral("id"), op.productId}}).asString();
+            op.caption = mark.trimmed() + QStringLiteral("; ") + oper.field(QStringLiteral("VID")).asString().trimmed() +
+                         QStringLiteral("; ") + db::stageText(op.stage);
+            picked_ = op;
+        }
+        accept();
+    });
+}
+
+void OperationsWindow::deleteOperation() {
+    platform::guarded([this] {
+        platform::Dataset &oper = dm_.Oper;
+        if (!oper.isOpen() || oper.isEmpty()) return;
+        if (!platform::questionBox(QStringLiteral("Удалить операцию?"), QStringLiteral("Удаление"))) return;
+        catalogs::deleteOperation(dm_, oper.field(QStringLiteral("id")).asInt64());
+        oper.close();
+        oper.open();
+    });
+}
+
+void OperationsWindow::rowDoubleClicked() {
+    if (pricesBox->isChecked() && Tag == 0)
+        openNorms();
+    else
+        changeOrChooseOperation();
+}
+
+void OperationsWindow::openNorms() {
+    platform::guarded([this] {
+        const platform::Dataset &oper = dm_.Oper;
+        if (!oper.isOpen() || oper.isEmpty()) return;
+        normsWindow->showFor(oper.field(QStringLiteral("id")).asInt64());
+        activate();
+    });
+}
+
+} // namespace catalogs

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "catalogs/picks.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class DataGrid;
+class DatasetModel;
+} // namespace platform
+
+namespace db {
+class DataModule;
+}
+
+namespace catalogs {
+
+class NormsWindow;
+class OperationEditor;
+
+// The operations with their prices (TForm4, "Операции"): every operation that has a norm,
+// with its number of norms and its lowest price. The catalog opened from the journal's
+// menu "Цены" (add, change, delete, the norms of an operation) and the operation picker
+// of the entry dialog.
+class OperationsWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit OperationsWindow(db::DataModule &dm, QWidget *parent = nullptr);
+
+    // Catalog mode: Tag 0, Oper open, "Изменить", "Добавить" and "Удалить" shown. The
+    // opener shows the window and closes Oper afterwards.
+    void prepareCatalog();
+
+    // Picker mode. lineProduct: the product of the entry's requisition line (nothing:
+    // no requisition chosen, and the list starts empty until a mark is typed);
+    // positionOn: the operation to start on (nothing: the first row). The operation
+    // chosen with "Выбрать" (Enter) or a double-click; nothing when the list was empty
+    // or the window was left otherwise. Oper stays open, unfiltered.
+    std::optional<PickedOperation> pick(std::optional<qint64> lineProduct, std::optional<qint64> positionOn);
+
+    // 0 catalog, 1 picker.
+    int Tag = 0;
+
+    platform::DataGrid *grid;
+    QPushButton *addButton;    // "Добавить"
+    QPushButton *changeButton; // "Изменить", or "Выбрать" in picker mode
+    QPushButton *deleteButton; // "Удалить"
+    QPushButton *excelButton;  // "Excel"
+    QCheckBox *pricesBox;      // "Цены": a double-click opens the norms (catalog mode)
+    QLineEdit *searchEdit;
+    QPushButton *exitButton;   // "Выход"
+
+    // Set at start-up.
+    OperationEditor *editor = nullptr;    // TForm10
+    NormsWindow *normsWindow = nullptr;   // TForm22
+
+public slots:
+    void activate();
+    void searchChanged();
+    void addOperation();
+    // "Изменить" in catalog mode, "Выбрать" in picker mode.
+    void changeOrChooseOperation();
+    void deleteOperation();
+    void rowDoubleClicked();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QWidget *buildGrid();
+    QLayout *buildBottomRow();
+    void editCurrentOperation();
+    void chooseOperation();
+    void openNorms();
+    void applySearchFilter();
+
+    db::DataModule &dm_;
+    platform::DatasetModel *source_;
+    // Picker mode: the product of the entry's requisition line, when one is chosen.
+    std::optional<qint64> lineProduct_;
+    std::optional<PickedOperation> picked_;
+};
+
+} // namespace catalogs

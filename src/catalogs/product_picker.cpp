@@ -1,0 +1,98 @@
+#include "catalogs/product_picker.h"
+
+#include "db/data_module.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/form_kit.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/search_box.h"
+
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace catalogs {
+
+namespace form = platform::form;
+
+ProductPicker::ProductPicker(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("TForm3"));
+    setWindowTitle(QStringLiteral("Изделия"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    // The products.
+    grid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid1"));
+    form::accessibleName(grid, QStringLiteral("Изделия"));
+    source_ = new platform::DatasetModel(
+        &dm_.Izdel,
+        {
+            {QStringLiteral("MARKA"), QStringLiteral("Марка изделия"), 315},
+            {QStringLiteral("massa"), QStringLiteral("Коробки"), 67, Qt::AlignLeft | Qt::AlignVCenter},
+        },
+        this);
+    grid->setDataSource(source_);
+    connect(grid, &platform::DataGrid::dblClick, this, &ProductPicker::chooseProduct);
+
+    // The search box, shown while the window serves as a picker.
+    searchEdit = form::named<QLineEdit>(this, QStringLiteral("Edit1"));
+    form::accessibleName(searchEdit, QStringLiteral("Поиск по марке"));
+    searchEdit->hide();
+    platform::moveListWithArrows(searchEdit, dm_.Izdel, platform::SearchKeys::ArrowsOnly);
+    connect(searchEdit, &QLineEdit::textChanged, this, &ProductPicker::searchChanged);
+
+    // Leaving without a choice.
+    exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 75);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    form::cancelsWith(this, exitButton);
+
+    auto *root = form::rootColumn(this);
+    form::addItems(root, {grid, searchEdit, form::buttonRow({}, {exitButton})});
+    root->setStretch(0, 1);
+    form::tabOrder({searchEdit, grid, exitButton});
+    resize(420, 480);
+}
+
+std::optional<PickedProduct> ProductPicker::pick() {
+    struct Afterwards {
+        ProductPicker *w;
+        ~Afterwards() {
+            w->searchEdit->hide();
+            w->dm_.Izdel.close();
+        }
+    };
+    dm_.Izdel.open();
+    Afterwards afterwards{this};
+    searchEdit->show();
+    searchEdit->clear();
+    searchChanged();
+    picked_.reset();
+    exec();
+    return picked_;
+}
+
+void ProductPicker::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) activate();
+}
+
+void ProductPicker::activate() {
+    if (searchEdit->isVisible()) searchEdit->setFocus();
+}
+
+void ProductPicker::searchChanged() {
+    platform::applySearch(dm_.Izdel, QStringLiteral("marka"), searchEdit->text());
+}
+
+void ProductPicker::chooseProduct() {
+    platform::guarded([this] {
+        const platform::Dataset &products = dm_.Izdel;
+        PickedProduct product;
+        if (products.isOpen() && !products.isEmpty()) {
+            product.marka = products.field(QStringLiteral("marka")).asString().trimmed();
+            product.productId = products.field(QStringLiteral("id")).asInt64();
+        }
+        picked_ = product;
+        accept();
+    });
+}
+
+} // namespace catalogs

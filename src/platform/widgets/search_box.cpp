@@ -1,0 +1,67 @@
+#include "platform/widgets/search_box.h"
+
+#include "platform/data/dataset.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace platform {
+
+namespace {
+
+class SearchKeyFilter : public QObject {
+public:
+    SearchKeyFilter(QLineEdit *box, Dataset &list, SearchKeys keys) : QObject(box), list_(list), keys_(keys) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        switch (k->key()) {
+        case Qt::Key_Up:
+            list_.prior();
+            return true;
+        case Qt::Key_Down:
+            list_.next();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Backspace:
+            return false;
+        default:
+            break;
+        }
+        if (keys_ == SearchKeys::ArrowsOnly) return false;
+        // A typed character (not a control character such as Ctrl+A) reaches the box.
+        const QString text = k->text();
+        return text.isEmpty() || !text.at(0).isPrint();
+    }
+
+private:
+    Dataset &list_;
+    SearchKeys keys_;
+};
+
+} // namespace
+
+void moveListWithArrows(QLineEdit *box, Dataset &list, SearchKeys keys) {
+    box->installEventFilter(new SearchKeyFilter(box, list, keys));
+}
+
+QString beginsWithFilter(const QString &field, const QString &typed) {
+    return field + QStringLiteral(" like '") + typed + QStringLiteral("%'");
+}
+
+void applySearch(Dataset &list, const QString &field, const QString &typed) {
+    if (typed.isEmpty()) {
+        list.setFiltered(false);
+        return;
+    }
+    list.setFilter(beginsWithFilter(field, typed));
+    list.setFiltered(true);
+}
+
+} // namespace platform
