@@ -103,6 +103,23 @@ TEST(ReportPdf, UnwritablePlaceIsReportedWithItsPath) {
     }
 }
 
+TEST(ReportPdf, TooWideTextIsSetSmallerThenCutWithinItsColumn) {
+    ReportDefinition d;
+    d.addBand(BandKind::Detail, 4.2)
+        .add(field(QStringLiteral("nom"), 0, 0, 26, 4.2).withFont(plain(9)))
+        .add(label(QStringLiteral("|"), 26, 0, 3, 4.2));
+    TableSource rows({QStringLiteral("nom")});
+    rows.addRow({QStringLiteral("Готовая продукция")})   // a little too wide: set smaller, whole
+        .addRow({QStringLiteral("Кронштейн настенный КР-100 оцинкованный")}); // far too wide: cut
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("narrow.pdf"));
+    writePdf(path, layoutReport(d, rows));
+    const QStringList lines = testsupport::pdfText(path).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral("^Готовая продукция\\s+\\|")))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QRegularExpression(QStringLiteral("^Кронштейн \\S*…\\s+\\|")))) << lines[1].toStdString();
+}
+
 TEST(ReportPdf, PaintedPageShowsTheShadedBands) {
     TableSource rows({QStringLiteral("nom"), QStringLiteral("color"), QStringLiteral("kolvo")});
     rows.addRow({QStringLiteral("Кронштейн КР-100"), 1, 2});

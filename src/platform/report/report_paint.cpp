@@ -22,6 +22,9 @@ Qt::Alignment flags(Align a) {
     }
 }
 
+// How far a text that does not fit its element may be made smaller.
+constexpr double kSmallest = 0.8;
+
 QFont toQFont(const Font &f) {
     QFont q(f.family);
     q.setPointSizeF(f.points);
@@ -63,18 +66,25 @@ void paintPage(QPainter &painter, const Document &doc, int index) {
         }
         case Primitive::Kind::Text: {
             if (p.text.isEmpty()) break;
-            painter.setFont(toQFont(p.font));
-            painter.setPen(p.color);
             const QRectF r = px(p.rect);
-            const int f = int(flags(p.align)) | Qt::AlignVCenter | Qt::TextSingleLine;
-            // A text wider than its element is cut at the element's edges.
-            const bool clip = painter.fontMetrics().horizontalAdvance(p.text) > r.width();
-            if (clip) {
-                painter.save();
-                painter.setClipRect(r);
+            QFont font = toQFont(p.font);
+            painter.setFont(font);
+            QString text = p.text;
+            Qt::Alignment align = flags(p.align);
+            // A text wider than its element is set smaller, down to four fifths of its size;
+            // what still does not fit is cut with an ellipsis. Nothing runs into the next column.
+            const double wide = QFontMetricsF(painter.font(), device).horizontalAdvance(text);
+            if (wide > r.width()) {
+                font.setPointSizeF(p.font.points * std::max(kSmallest, 0.98 * r.width() / wide));
+                painter.setFont(font);
+                const QFontMetricsF fm(painter.font(), device);
+                if (fm.horizontalAdvance(text) > r.width()) {
+                    text = fm.elidedText(text, Qt::ElideRight, r.width());
+                    align = Qt::AlignLeft;
+                }
             }
-            painter.drawText(r, f, p.text);
-            if (clip) painter.restore();
+            painter.setPen(p.color);
+            painter.drawText(r, int(align) | Qt::AlignVCenter | Qt::TextSingleLine, text);
             break;
         }
         }

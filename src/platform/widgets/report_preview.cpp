@@ -1,6 +1,7 @@
 #include "platform/widgets/report_preview.h"
 
 #include "platform/report/report_paint.h"
+#include "platform/report/report_source.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
 
@@ -83,6 +84,15 @@ void previewReport(const report::Document &doc, QWidget *parent) {
     }
     dialog.resize(1000, 760);
     dialog.exec();
+}
+
+void previewReport(const report::ReportDefinition &def, const Dataset &rows, QWidget *parent) {
+    report::Document doc;
+    {
+        Hourglass wait;
+        doc = report::layoutReport(def, report::DatasetSource(rows));
+    }
+    previewReport(doc, parent);
 }
 
 } // namespace platform
