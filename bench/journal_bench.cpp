@@ -1,5 +1,6 @@
 // Opening one day's four journal queries: through the dataset layer (as the journal
 // window does) and through a bare QSqlQuery reading the same rows.
+#include "bench_common.h"
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/dataset.h"
@@ -14,15 +15,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication a(argc, argv);
@@ -32,10 +24,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 15;
-    db::ConnectionDefaults d;
-    d.server = QStringLiteral("127.0.0.1");
-    d.database = QString::fromLocal8Bit(argv[1]);
-    db::DataModule dm(d);
+    db::DataModule dm(bench::localDatabase(argv[1]));
 
     // The busiest day of the data.
     dm.Control.setSql(QStringLiteral("select data, count(*) as cnt from accounts_dep.smena group by data order by 2 desc limit 1"));
@@ -96,7 +85,7 @@ int main(int argc, char **argv) {
         bare();
         tBare.push_back(t.nsecsElapsed() / 1e9);
     }
-    const double o = median(tOurs), b = median(tBare);
+    const double o = bench::median(tOurs), b = bench::median(tBare);
     std::printf("rows read per opening: %d, runs: %d\n", r1, runs);
     std::printf("journal: ours %.4f s, baseline %.4f s, ours/baseline %.3f\n", o, b, o / b);
     return 0;

@@ -1,6 +1,7 @@
 // Preparing the printed "Детальный отчет по рабочим" over about 10,000 rows of its
 // statement (laying out every page, as the reports window does before the preview shows),
 // beside fetching the same rows through the dataset layer.
+#include "bench_common.h"
 #include "db/data_module.h"
 #include "platform/data/dataset.h"
 #include "platform/report/report_layout.h"
@@ -28,11 +29,6 @@ const QString kWorkersDetail = QStringLiteral(
     "and smena.data<:data2 and smena.data>=:data1 group by fio, smena.w_id, marka, \n"
     "vid_oper.vid, oper.naimen, color order by fio, marka, vid_oper.vid, oper.naimen");
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -45,10 +41,7 @@ int main(int argc, char **argv) {
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 9;
     const int wanted = argc > 3 ? std::atoi(argv[3]) : 10000;
-    db::ConnectionDefaults d;
-    d.server = QStringLiteral("127.0.0.1");
-    d.database = QString::fromLocal8Bit(argv[1]);
-    db::DataModule dm(d);
+    db::DataModule dm(bench::localDatabase(argv[1]));
 
     // The shortest period from the first entry on whose report has the wanted rows.
     const QDate first = dm.controlValue(QStringLiteral("select min(data) as d from accounts_dep.smena"), QStringLiteral("d")).asDate();
@@ -111,7 +104,7 @@ int main(int argc, char **argv) {
         tPrepare.push_back(t.nsecsElapsed() / 1e9);
         if (d2.pageCount() != doc.pageCount()) return 1;
     }
-    const double o = median(tPrepare), b = median(tFetch);
+    const double o = bench::median(tPrepare), b = bench::median(tFetch);
     std::printf("preparing the report (layout of every page) against fetching its rows, runs: %d\n", runs);
     std::printf("report: ours %.4f s, baseline %.4f s, ours/baseline %.3f\n", o, b, o / b);
     return 0;

@@ -60,6 +60,8 @@ QString formatDateTime(const QDateTime &dt) {
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
+bool isNumber(const QVariant &v) { return !v.isNull() && (isIntegerType(v) || isFloatType(v)); }
+
 QString displayText(const QVariant &v) {
     if (v.isNull() || !v.isValid()) return {};
     if (isIntegerType(v)) return QString::number(v.toLongLong());

@@ -19,6 +19,7 @@ QString formatNumber(double v);               // up to 15 significant digits: 86
 QString formatDate(const QDate &d);           // 05.03.2024
 QString formatDateTime(const QDateTime &dt);  // the date alone at midnight, else with the time
 QString displayText(const QVariant &v);       // any stored value as the grid shows it
+bool isNumber(const QVariant &v);              // an integer or floating-point value (not null)
 
 // Conversions of typed text; a text that is not a number throws ConversionError with a
 // message naming the text.

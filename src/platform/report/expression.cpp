@@ -13,24 +13,9 @@ namespace {
 
 Value fromVariant(const QVariant &v) {
     if (v.isNull() || !v.isValid()) return {};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return Value::ofNumber(v.toDouble());
-    case QMetaType::QString:
-        return Value::ofText(v.toString());
-    default:
-        return Value::ofText(displayText(v));
-    }
+    if (isNumber(v) || v.typeId() == QMetaType::Bool) return Value::ofNumber(v.toDouble());
+    if (v.typeId() == QMetaType::QString) return Value::ofText(v.toString());
+    return Value::ofText(displayText(v));
 }
 
 bool numeric(const Value &v) { return v.type != Value::Type::Text; }
