@@ -2,6 +2,7 @@
 // production summary of the month with the most summary rows, each written as an .xlsx
 // file as the windows' "Excel" buttons do, against fetching the same rows through the
 // dataset layer and reading every field.
+#include "bench_common.h"
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/dataset.h"
@@ -21,11 +22,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 int readAll(platform::Dataset &d) {
     int rows = 0;
@@ -52,10 +48,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 7);
-    db::ConnectionDefaults d;
-    d.server = QStringLiteral("127.0.0.1");
-    d.database = QString::fromLocal8Bit(argv[1]);
-    db::DataModule dm(d);
+    db::DataModule dm(bench::localDatabase(argv[1]));
 
     // The timesheet month with the most rows, and the month whose production summary is largest.
     int month = 0, year = 0;
@@ -129,7 +122,7 @@ int main(int argc, char **argv) {
         fetch();
         tFetch.push_back(t.nsecsElapsed() / 1e9);
     }
-    const double o = median(tOurs), b = median(tFetch);
+    const double o = bench::median(tOurs), b = bench::median(tFetch);
     std::printf("timesheet %02d.%d: %d persons; production %s to %s: %d rows; runs: %d\n", month, year,
                 timesheetRows, qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
                 qPrintable(to.toString(QStringLiteral("dd.MM.yyyy"))), productionRows, runs);
