@@ -9,6 +9,8 @@
 #include "catalogs/worker_picker.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"
+#include "reports/reports_window.h"
+#include "reports/timesheet_window.h"
 #include "platform/data/db_error.h"
 #include "platform/widgets/messages.h"
 
@@ -48,8 +50,8 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form9 = new catalogs::OperationTypeEditor(data, main);
     f.Form10 = new catalogs::OperationEditor(data, main);
     f.Form11 = pending("TForm11", QString());
-    f.Form18 = pending("TForm18", QStringLiteral("Отчеты"));
-    f.Form19 = pending("TForm19", QStringLiteral("Табель по времени"));
+    f.Form18 = new reports::ReportsWindow(data, main);
+    f.Form19 = new reports::TimesheetWindow(data, main);
     f.Form21 = pending("TForm21", QString());
     f.Form15 = pending("TForm15", QString());
     f.Form16 = pending("TForm16", QString());
@@ -68,6 +70,8 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form4->normsWindow = f.Form22;
     f.Form10->productPicker = f.Form3;
     f.Form10->typePicker = f.Form8;
+    journal->timesheetWindow = f.Form19;
+    journal->reportsWindow = f.Form18;
     f.Form23->onLoggedIn = [journal](const login::LoggedIn &who) {
         journal->applyLogin(who);
         journal->exec();

@@ -23,6 +23,10 @@ class JournalWindow;
 namespace login {
 class LoginWindow;
 }
+namespace reports {
+class ReportsWindow;
+class TimesheetWindow;
+} // namespace reports
 
 namespace app {
 
@@ -51,8 +55,8 @@ struct Forms {
     catalogs::OperationTypeEditor *Form9 = nullptr;
     catalogs::OperationEditor *Form10 = nullptr;
     QDialog *Form11 = nullptr; // entry dialog
-    QDialog *Form18 = nullptr; // reports
-    QDialog *Form19 = nullptr; // time timesheet
+    reports::ReportsWindow *Form18 = nullptr;   // reports
+    reports::TimesheetWindow *Form19 = nullptr; // time timesheet
     QDialog *Form21 = nullptr; // report layouts
     QDialog *Form15 = nullptr;
     QDialog *Form16 = nullptr;

@@ -181,6 +181,8 @@ void JournalWindow::buildMenu() {
     connect(exitAction, &QAction::triggered, this, &JournalWindow::exitJournal);
     connect(operationTypesAction, &QAction::triggered, this, &JournalWindow::openOperationTypes);
     connect(pricesAction, &QAction::triggered, this, &JournalWindow::openPrices);
+    connect(timesheetAction, &QAction::triggered, this, &JournalWindow::openTimesheet);
+    connect(summaryReportsAction, &QAction::triggered, this, &JournalWindow::openSummaryReports);
 }
 
 QRadioButton *JournalWindow::shiftButton(int shift) const {

@@ -30,6 +30,10 @@ namespace catalogs {
 class OperationTypesWindow;
 class OperationsWindow;
 } // namespace catalogs
+namespace reports {
+class ReportsWindow;
+class TimesheetWindow;
+} // namespace reports
 
 namespace journal {
 
@@ -83,6 +87,9 @@ public:
     // Windows the journal opens, set at start-up.
     catalogs::OperationTypesWindow *operationTypesWindow = nullptr; // "Операции"
     catalogs::OperationsWindow *operationsWindow = nullptr;         // "Цены"
+    // Windows the menu opens, set by the composition root.
+    reports::TimesheetWindow *timesheetWindow = nullptr;
+    reports::ReportsWindow *reportsWindow = nullptr;
 
     QRadioButton *shiftButton(int shift) const;
     platform::DatasetModel *shiftSource(int shift) const;
@@ -102,6 +109,10 @@ public slots:
     // Menu "Справочники": the operation types and the operations with their prices.
     void openOperationTypes();
     void openPrices();
+    // "Табель по времени": the timesheet of the month of the journal's date.
+    void openTimesheet();
+    // "Сводные отчеты": the reports, proposing the previous calendar month.
+    void openSummaryReports();
 
 protected:
     void showEvent(QShowEvent *e) override;

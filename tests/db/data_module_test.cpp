@@ -8,6 +8,8 @@
 #include "catalogs/product_picker.h"
 #include "catalogs/worker_picker.h"
 #include "journal/journal_window.h"
+#include "reports/reports_window.h"
+#include "reports/timesheet_window.h"
 #include "platform/widgets/messages.h"
 #include "support/test_db.h"
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace db {
+class DataModule;
+}
+
+namespace reports {
+
+// Told after each day of the month is written: the day (1 … days) and the month's days.
+using RebuildProgress = std::function<void(int day, int days)>;
+
+struct MonthRebuilt {
+    int days = 0;       // days of the month
+    int statements = 0; // statements sent to the server
+};
+
+// Re-derives the hours timesheet of one month from the shift entries: afterwards every
+// worker and shift with entries in the month has exactly one row, whose day N holds the
+// sum of the hours of that worker's entries of that shift on day N (0 on days without
+// entries), and no other row of the month is left. Overtime (shift 4) is rebuilt too.
+//
+// Runs in one transaction: a failure (also one thrown by progress) leaves the month as
+// it was. Each day is written by one statement for all workers and shifts of that day,
+// so the number of statements does not grow with the department. Saves and deletions
+// of other clients wait for the rebuild to finish and then correct their own day, so a
+// rebuild never loses their hours.
+MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const RebuildProgress &progress = {});
+
+} // namespace reports

@@ -1,0 +1,152 @@
+#include "reports/report_statements.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/field_value.h"
+
+#include <QStringList>
+
+namespace reports {
+
+namespace {
+
+QString lines(std::initializer_list<QString> parts) { return QStringList(parts).join(u'\n'); }
+
+} // namespace
+
+// Grouped by the worker code as well as the name: two workers of one name are two rows.
+QString hTabelAllShiftsQuery() {
+    return lines({
+        QStringLiteral("select person.s_caption fio,h_tabel.w_id,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,"
+                       "sum(d4) as sd4,"),
+        QStringLiteral("sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
+        QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
+        QStringLiteral("sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,"),
+        QStringLiteral("sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,"),
+        QStringLiteral("sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,"),
+        QStringLiteral("sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,"),
+        QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, cmn_contractor.person person where"),
+        QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
+        QStringLiteral("year=:yea group by fio,h_tabel.w_id order by fio"),
+    });
+}
+
+QString reportQuery(Report report) {
+    switch (report) {
+    case Report::Workers: // grouped by the worker code as well as the name
+        return lines({
+            QStringLiteral("select person.s_caption fio, smena.w_id, sum(smena.kol_vo-smena.brak) as kolvo, "),
+            QStringLiteral("sum((kol_vo-brak)*smena.cena) as summa,vid_oper.vid,"),
+            QStringLiteral("izdel.nom, oper.naimen, color from cmn_contractor.person person,accounts_dep.smena,"
+                           "accounts_dep.izdel,accounts_dep.vid_oper,"),
+            QStringLiteral("accounts_dep.oper where w_id=s_code::integer and izdel.id=smena.i_id and vid_oper.id=oper.vid"),
+            QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
+            QStringLiteral("group by fio, smena.w_id, izdel.nom, oper.naimen, vid_oper.vid, color order by fio, izdel.nom"),
+        });
+    case Report::Products:
+        return lines({
+            QStringLiteral("select sum(smena.kol_vo-smena.brak) as kolvo, vid_oper.vid,"),
+            QStringLiteral("izdel.nom, oper.naimen, color,  round((izdel.massa*sum(smena.kol_vo-smena.brak))::numeric,2) "
+                           "as mass"),
+            QStringLiteral("from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where "
+                           "izdel.id=smena.i_id and vid_oper.id=oper.vid"),
+            QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
+            QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
+        });
+    case Report::WorkersDetail: // grouped by the worker code too; the premium of the entry's own price
+        return lines({
+            QStringLiteral("select s_caption fio, smena.w_id, izdel.marka, vid_oper.vid, oper.naimen, "),
+            QStringLiteral("sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*"),
+            QStringLiteral("smena.cena) as summa, color, sum(prize*(kol_vo-brak)*smena.cena/100) as s_prize "),
+            QStringLiteral("from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
+                           "accounts_dep.vid_oper where "),
+            QStringLiteral("smena.o_id=oper.id and smena.w_id=s_code::integer and smena.i_id=izdel.id "),
+            QStringLiteral("and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id "),
+            QStringLiteral("and smena.data<:data2 and smena.data>=:data1 group by fio, smena.w_id, marka, "),
+            QStringLiteral("vid_oper.vid, oper.naimen, color order by fio, marka, vid_oper.vid, oper.naimen"),
+        });
+    case Report::ProductsDetail:
+        return lines({
+            QStringLiteral("select izdel.marka, vid_oper.vid vid, oper.naimen, izdel.nom,"),
+            QStringLiteral("sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, "),
+            QStringLiteral("sum((kol_vo-brak)*smena.cena) as summa, color, round((izdel.massa*sum(smena.kol_vo))::numeric,2) "
+                           "as mass "),
+            QStringLiteral("from accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper where "
+                           "smena.o_id=oper.id and smena.i_id=izdel.id "),
+            QStringLiteral("and smena.o_id=oper.id and oper.vid=vid_oper.id and smena.data<:data2 and "),
+            QStringLiteral("smena.data>=:data1 group by izdel.nom, marka, vid_oper.vid, oper.naimen, color,massa "),
+            QStringLiteral("order by izdel.nom,marka, vid_oper.vid, oper.naimen"),
+        });
+    case Report::RequisitionsDetail:
+        return lines({
+            QStringLiteral("select izdel.marka, vid_oper.vid vid, oper.naimen, izdel.nom, sum(smena.kol_vo) as kolvo, "
+                           "sum(smena.brak) as brk, "),
+            QStringLiteral("sum((kol_vo-brak)*smena.cena) as summa, color, round((izdel.massa*sum(smena.kol_vo))::numeric,2) "
+                           "as mass, doc_in.s_number  "),
+            QStringLiteral("from accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper, "
+                           "mnf_doc.doc doc_in where smena.o_id=oper.id and smena.i_id=izdel.id "),
+            QStringLiteral("and smena.o_id=oper.id and oper.vid=vid_oper.id and smena.data<:data2 and "),
+            QStringLiteral("smena.data>=:data1 and doc_in.id = smena.id_doc group by  s_number, izdel.nom, marka, "
+                           "vid_oper.vid, oper.naimen, color,massa "),
+            QStringLiteral("order by s_number, izdel.nom,marka, vid_oper.vid, oper.naimen"),
+        });
+    case Report::ProductionExport:
+        return lines({
+            QStringLiteral("select sum(smena.kol_vo-smena.brak) as kolvo, vid_oper.vid,"),
+            QStringLiteral("izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass "),
+            QStringLiteral("from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where "
+                           "izdel.id=smena.i_id and vid_oper.id=oper.vid"),
+            QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
+            QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
+        });
+    }
+    return {};
+}
+
+QString reportName(Report report) {
+    switch (report) {
+    case Report::Workers:
+        return QStringLiteral("Отчет по рабочим");
+    case Report::Products:
+        return QStringLiteral("Отчет по продукции");
+    case Report::WorkersDetail:
+        return QStringLiteral("Детальный отчет по рабочим");
+    case Report::ProductsDetail:
+        return QStringLiteral("Детальный отчет по продукции");
+    case Report::RequisitionsDetail:
+        return QStringLiteral("Детальный отчет по заявкам");
+    case Report::ProductionExport: // an export, not a printed report: no title
+        break;
+    }
+    return {};
+}
+
+QString reportTitle(Report report, const QDate &from, const QDate &to) {
+    return QStringLiteral("   ") + reportName(report) + QStringLiteral(" за период с ") + platform::formatDate(from) +
+           QStringLiteral(" по ") + platform::formatDate(to);
+}
+
+void prepareReportQuery(platform::Dataset &query, const QDate &from, const QDate &to, ProductKind kind) {
+    query.setParam(QStringLiteral("data1"), from);
+    query.setParam(QStringLiteral("data2"), to);
+    switch (kind) {
+    case ProductKind::All:
+        query.setFiltered(false);
+        break;
+    case ProductKind::Finished:
+        query.setFilter(QStringLiteral("naimen=0"));
+        query.setFiltered(true);
+        break;
+    case ProductKind::Blanks:
+        query.setFilter(QStringLiteral("naimen=1"));
+        query.setFiltered(true);
+        break;
+    }
+}
+
+QString monthName(int month) {
+    static const char *const names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                        "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+} // namespace reports

@@ -1,0 +1,203 @@
+#include "reports/reports_window.h"
+
+#include "db/data_module.h"
+#include "platform/widgets/clock.h"
+#include "platform/widgets/form_kit.h"
+#include "platform/widgets/guard.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace reports {
+
+namespace form = platform::form;
+
+namespace {
+
+constexpr int kColumnWidth = 180;
+
+QGroupBox *boldGroup(QWidget *parent, const QString &name, const QString &title) {
+    auto *g = form::named<QGroupBox>(parent, name, title);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
+    return g;
+}
+
+// The group's title is bold; what it holds is not.
+void plainFont(QWidget *w) {
+    QFont f = w->font();
+    f.setBold(false);
+    w->setFont(f);
+}
+
+} // namespace
+
+ReportsWindow::ReportsWindow(db::DataModule &dm, QWidget *parent)
+    : QDialog(parent),
+      dm_(dm),
+      t_Report16(dm.ADO_DB, QStringLiteral("t_Report")),
+      t_Report17(dm.ADO_DB, QStringLiteral("t_Report")),
+      w_Report(dm.ADO_DB, QStringLiteral("w_Report")),
+      i_Report21(dm.ADO_DB, QStringLiteral("i_Report")),
+      i_Report25(dm.ADO_DB, QStringLiteral("i_Report")),
+      XLS_Rep(dm.ADO_DB, QStringLiteral("XLS_Rep")) {
+    setObjectName(QStringLiteral("TForm18"));
+    setWindowTitle(QStringLiteral("Отчеты"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    for (Report r : kPrintedReports) query(r).setSql(reportQuery(r));
+    XLS_Rep.setSql(reportQuery(Report::ProductionExport));
+
+    auto *root = form::rootColumn(this, 8, 6);
+    root->addWidget(buildKindGroup());
+    root->addWidget(buildPeriodGroup());
+    root->addLayout(buildButtons());
+    fitColumn();
+    form::tabOrder({allKinds, finishedKind, blanksKind, fromEdit, toEdit, workersButton, productsButton,
+                    workersDetailButton, productsDetailButton, requisitionsButton, excelButton, exitButton});
+    prepareFor(platform::Clock::today());
+    setFixedSize(sizeHint());
+}
+
+QWidget *ReportsWindow::buildKindGroup() {
+    kindGroup = boldGroup(this, QStringLiteral("RadioGroup1"), QStringLiteral("Вид продукции"));
+    allKinds = form::named<QRadioButton>(kindGroup, QStringLiteral("RadioGroup1Item0"), QStringLiteral("Все"));
+    finishedKind = form::named<QRadioButton>(kindGroup, QStringLiteral("RadioGroup1Item1"), QStringLiteral("Готовая продукция"));
+    blanksKind = form::named<QRadioButton>(kindGroup, QStringLiteral("RadioGroup1Item2"), QStringLiteral("Заготовки"));
+    for (QWidget *w : {static_cast<QWidget *>(allKinds), static_cast<QWidget *>(finishedKind),
+                       static_cast<QWidget *>(blanksKind)})
+        plainFont(w);
+    allKinds->setChecked(true);
+    auto *layout = form::column({allKinds, finishedKind, blanksKind}, 2);
+    kindGroup->setLayout(layout);
+    return kindGroup;
+}
+
+QWidget *ReportsWindow::buildPeriodGroup() {
+    periodGroup = boldGroup(this, QStringLiteral("GroupBox1"), QStringLiteral("Период отбора"));
+    QLabel *fromLabel = nullptr, *toLabel = nullptr;
+    fromEdit = form::labelled<QDateEdit>(periodGroup, QStringLiteral("Label1"), QStringLiteral("с"),
+                                         QStringLiteral("DTPicker1"), &fromLabel);
+    toEdit = form::labelled<QDateEdit>(periodGroup, QStringLiteral("Label2"), QStringLiteral("по"),
+                                       QStringLiteral("DTPicker2"), &toLabel);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (auto [label, edit] : {std::pair{fromLabel, fromEdit}, std::pair{toLabel, toEdit}}) {
+        plainFont(label);
+        plainFont(edit);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    periodGroup->setLayout(grid);
+    return periodGroup;
+}
+
+QLayout *ReportsWindow::buildButtons() {
+    auto button = [this](const char *name, Report report) {
+        QPushButton *b = form::button(this, QLatin1String(name), reportName(report));
+        connect(b, &QPushButton::clicked, this, [this, report] { runReport(report); });
+        return b;
+    };
+    workersButton = button("Button4", Report::Workers);
+    productsButton = button("Button2", Report::Products);
+    workersDetailButton = button("Button1", Report::WorkersDetail);
+    productsDetailButton = button("Button3", Report::ProductsDetail);
+    requisitionsButton = button("Button7", Report::RequisitionsDetail);
+    excelButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Excel (0 из 0)"));
+    exitButton = form::button(this, QStringLiteral("Button5"), QStringLiteral("Выход"));
+    connect(excelButton, &QPushButton::clicked, this, &ReportsWindow::exportToSpreadsheet);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    return form::column({workersButton, productsButton, workersDetailButton, productsDetailButton, requisitionsButton,
+                         excelButton, 8, exitButton},
+                        4);
+}
+
+void ReportsWindow::fitColumn() {
+    const std::initializer_list<QWidget *> stacked{kindGroup, periodGroup, workersButton, productsButton,
+                                                   workersDetailButton, productsDetailButton, requisitionsButton,
+                                                   excelButton, exitButton};
+    // 180 pixels, or wider where the screen's font needs it to show a caption whole.
+    int width = kColumnWidth;
+    for (QWidget *w : stacked) width = std::max(width, w->sizeHint().width());
+    for (QWidget *w : stacked) w->setFixedWidth(width);
+}
+
+std::pair<QDate, QDate> ReportsWindow::previousMonth(const QDate &today) {
+    const QDate thisMonth(today.year(), today.month(), 1);
+    return {thisMonth.addMonths(-1), thisMonth};
+}
+
+void ReportsWindow::prepareFor(const QDate &today) {
+    const auto [first, next] = previousMonth(today);
+    fromEdit->setDate(first);
+    toEdit->setDate(next);
+}
+
+QDate ReportsWindow::from() const { return fromEdit->date(); }
+
+QDate ReportsWindow::to() const { return toEdit->date(); }
+
+ProductKind ReportsWindow::productKind() const {
+    if (finishedKind->isChecked()) return ProductKind::Finished;
+    if (blanksKind->isChecked()) return ProductKind::Blanks;
+    return ProductKind::All;
+}
+
+platform::Dataset &ReportsWindow::query(Report report) {
+    switch (report) {
+    case Report::Workers:
+        return t_Report16;
+    case Report::Products:
+        return t_Report17;
+    case Report::WorkersDetail:
+        return w_Report;
+    case Report::ProductsDetail:
+        return i_Report21;
+    case Report::RequisitionsDetail:
+        return i_Report25;
+    case Report::ProductionExport:
+        break;
+    }
+    return XLS_Rep;
+}
+
+void ReportsWindow::withQuery(Report report, const std::function<void(platform::Dataset &)> &step) {
+    platform::Dataset &q = query(report);
+    struct Closer {
+        platform::Dataset &q;
+        ~Closer() { q.close(); }
+    } closer{q};
+    q.close();
+    prepareReportQuery(q, from(), to(), productKind());
+    q.open();
+    step(q);
+}
+
+void ReportsWindow::runReport(Report report) {
+    platform::guarded([&] {
+        withQuery(report, [&](platform::Dataset &q) {
+            const QString title = reportTitle(report, from(), to());
+            if (showReport) showReport(report, q, title);
+        });
+    });
+}
+
+void ReportsWindow::exportToSpreadsheet() {
+    platform::guarded([this] {
+        withQuery(Report::ProductionExport, [this](platform::Dataset &q) {
+            if (exportProduction) exportProduction(q);
+        });
+    });
+}
+
+} // namespace reports
