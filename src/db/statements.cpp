@@ -75,9 +75,11 @@ QString hTabelShiftQuery(int shift) {
     }.join(u'\n');
 }
 
+// Grouped by the worker code as well as the name: two workers of one name are two rows.
 QString hTabelQuery() {
     return QStringList{
-        QStringLiteral("select person.s_caption fio,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,sum(d4) as sd4,"),
+        QStringLiteral("select person.s_caption fio,h_tabel.w_id,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,"
+                       "sum(d4) as sd4,"),
         QStringLiteral("sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
         QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
         QStringLiteral("sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,"),
@@ -86,7 +88,7 @@ QString hTabelQuery() {
         QStringLiteral("sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,"),
         QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, cmn_contractor.person person where"),
         QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
-        QStringLiteral("year=:yea group by fio order by fio"),
+        QStringLiteral("year=:yea group by fio,h_tabel.w_id order by fio"),
     }.join(u'\n');
 }
 

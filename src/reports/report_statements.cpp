@@ -1,5 +1,6 @@
 #include "reports/report_statements.h"
 
+#include "db/statements.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field_value.h"
 
@@ -12,23 +13,6 @@ namespace {
 QString lines(std::initializer_list<QString> parts) { return QStringList(parts).join(u'\n'); }
 
 } // namespace
-
-// Grouped by the worker code as well as the name: two workers of one name are two rows.
-QString hTabelAllShiftsQuery() {
-    return lines({
-        QStringLiteral("select person.s_caption fio,h_tabel.w_id,sum(d1) as sd1,sum(d2) as sd2,sum(d3) as sd3,"
-                       "sum(d4) as sd4,"),
-        QStringLiteral("sum(d5) as sd5,sum(d6) as sd6,sum(d7) as sd7,sum(d8) as sd8,sum(d9) as sd9,"),
-        QStringLiteral("sum(d10) as sd10,sum(d11) as sd11,sum(d12) as sd12,sum(d13) as sd13,"),
-        QStringLiteral("sum(d14) as sd14,sum(d15) as sd15,sum(d16) as sd16,sum(d17) as sd17,"),
-        QStringLiteral("sum(d18) as sd18,sum(d19) as sd19,sum(d20) as sd20,sum(d21) as sd21,"),
-        QStringLiteral("sum(d22) as sd22,sum(d23) as sd23,sum(d24) as sd24,sum(d25) as sd25,"),
-        QStringLiteral("sum(d26) as sd26,sum(d27) as sd27,sum(d28) as sd28,sum(d29) as sd29,"),
-        QStringLiteral("sum(d30) as sd30,sum(d31) as sd31 from accounts_dep.h_tabel, cmn_contractor.person person where"),
-        QStringLiteral("h_tabel.w_id=person.s_code::t_integer and month=:mnth and"),
-        QStringLiteral("year=:yea group by fio,h_tabel.w_id order by fio"),
-    });
-}
 
 QString reportQuery(Report report) {
     switch (report) {
@@ -90,14 +74,7 @@ QString reportQuery(Report report) {
             QStringLiteral("order by s_number, izdel.nom,marka, vid_oper.vid, oper.naimen"),
         });
     case Report::ProductionExport:
-        return lines({
-            QStringLiteral("select sum(smena.kol_vo-smena.brak) as kolvo, vid_oper.vid,"),
-            QStringLiteral("izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass "),
-            QStringLiteral("from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where "
-                           "izdel.id=smena.i_id and vid_oper.id=oper.vid"),
-            QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
-            QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
-        });
+        return db::productionExportQuery();
     }
     return {};
 }

@@ -7,14 +7,10 @@ namespace platform {
 class Dataset;
 }
 
-// The statements of the timesheet and the period reports, shared by the windows that run
-// them, the printed layouts drawn over their rows and the spreadsheet exports.
+// The period reports of the reports window, shared by the window that runs them, the
+// printed layouts drawn over their rows and the production export. (The timesheet's
+// statements are the data module's: db::hTabelShiftQuery, db::hTabelQuery.)
 namespace reports {
-
-// The month's timesheet of all shifts, overtime included, added up per worker
-// (parameters mnth, yea; fields fio, w_id, sd1 … sd31, ordered by fio). Two workers who
-// share one display name stay two rows.
-QString hTabelAllShiftsQuery();
 
 // The production reports of the reports window, in the order of its buttons, and the
 // production export. Each takes the period as data1 (first day, included) and data2

@@ -1,6 +1,7 @@
 #include "reports/timesheet_window.h"
 
 #include "db/data_module.h"
+#include "db/statements.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
@@ -93,7 +94,7 @@ TimesheetWindow::TimesheetWindow(db::DataModule &dm, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    H_Tabel.setSql(hTabelAllShiftsQuery());
+    H_Tabel.setSql(db::hTabelQuery());
 
     auto *root = form::rootColumn(this);
     root->addWidget(buildShiftPages(), 1);

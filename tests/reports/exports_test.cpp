@@ -23,17 +23,12 @@
 #include <tuple>
 
 using testsupport::add;
+using testsupport::hours;
 using testsupport::Entry;
 using testsupport::TimesheetRow;
 using testsupport::XlsxSheet;
 
 namespace {
-
-TimesheetRow hours(qint64 worker, int shift, int month, int year, std::initializer_list<std::pair<int, int>> days) {
-    TimesheetRow t{.worker = worker, .shift = shift, .month = month, .year = year};
-    for (auto [day, h] : days) t.days[size_t(day - 1)] = h;
-    return t;
-}
 
 class ExportTest : public ::testing::Test {
 protected:

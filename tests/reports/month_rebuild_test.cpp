@@ -14,6 +14,7 @@
 namespace {
 
 using reportstest::Entry;
+using reportstest::hours;
 
 constexpr int kMarch = 3, kYear = 2021;
 QDate march(int day) { return QDate(kYear, kMarch, day); }
@@ -24,7 +25,7 @@ protected:
         testsupport::seedCatalog(db);
         // A mix of shifts: two entries of one day in one shift, overtime only, a day of 0
         // hours, the 31st, a worker code of nobody, and entries just outside the month.
-        reportstest::addEntries(db, {
+        reportstest::addAll(db, std::vector<Entry>{
             Entry{.worker = 101, .shift = 1, .day = march(5), .hours = 6},
             Entry{.worker = 101, .shift = 1, .day = march(5), .hours = 4},
             Entry{.worker = 101, .shift = 1, .day = march(6), .hours = 8},
@@ -39,8 +40,8 @@ protected:
         });
         // What the timesheet held before: a row of a worker without entries, a wrong day,
         // and a February row that is not the rebuild's business.
-        db.admin(QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d5) values "
-                                "(105, 1, 3, 2021, 8, 0), (101, 1, 3, 2021, 0, 3), (101, 1, 2, 2021, 1, 1)"));
+        reportstest::addAll(db, {hours(105, 1, 3, 2021, {{1, 8}}), hours(101, 1, 3, 2021, {{5, 3}}),
+                                 hours(101, 1, 2, 2021, {{1, 1}, {5, 1}})});
     }
 
     // Rows of March 2021 that differ, either way, from what the entries give.
@@ -108,7 +109,7 @@ TEST_F(MonthRebuildTest, MonthWithoutEntriesLosesEveryRow) {
 TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
     // The server refuses the row that day 15 writes; before that the month has been
     // deleted and 14 days written.
-    reportstest::addEntries(db, {Entry{.worker = 101, .shift = 1, .day = march(15), .hours = 8}});
+    reportstest::addAll(db, std::vector<Entry>{Entry{.worker = 101, .shift = 1, .day = march(15), .hours = 8}});
     db.admin(QStringLiteral(
         "create function public.refuse_day_15() returns trigger language plpgsql as $$ begin "
         "if new.d15 <> 0 then raise exception 'day 15 refused'; end if; return new; end $$; "
@@ -158,7 +159,7 @@ TEST_F(MonthRebuildTest, ForemanRebuilds) {
 
 TEST_F(MonthRebuildTest, EntrySavedDuringTheRebuildKeepsItsHours) {
     // Worker 105 has an entry on the 20th that the timesheet does not show yet.
-    reportstest::addEntries(db, {Entry{.worker = 105, .shift = 1, .day = march(20), .hours = 8}});
+    reportstest::addAll(db, std::vector<Entry>{Entry{.worker = 105, .shift = 1, .day = march(20), .hours = 8}});
     db::DataModule dm(db.defaults());
     std::atomic<bool> saved{false};
     std::thread other;

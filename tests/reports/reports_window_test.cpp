@@ -45,17 +45,17 @@ protected:
         db.admin(QStringLiteral("insert into accounts_dep.oper(id, vid, naimen, i_id, cena_new) values (6, 3, 2, 2, 1);"
                                 "update accounts_dep.izdel set massa = 0.3333 where id = 2;"
                                 "update accounts_dep.oper set cena = 1000 where id = 1;"));
-        reportstest::addEntries(db, {
+        reportstest::addAll(db, std::vector<Entry>{
             // The "с" day counts; a requisition; a premium of 10 %.
-            Entry{.worker = 101, .day = {2021, 3, 1}, .oper = 1, .qty = 10, .brak = 2, .price = 2, .prize = 10,
-                  .requisition = 1},
+            Entry{.worker = 101, .day = {2021, 3, 1}, .oper = 1, .pieces = 10, .defects = 2, .price = 2, .premium = 10,
+                  .doc = 1},
             // The namesake of 101.
-            Entry{.worker = 106, .day = {2021, 3, 15}, .oper = 1, .qty = 5, .price = 3},
-            Entry{.worker = 102, .shift = 3, .day = {2021, 3, 31}, .oper = 3, .qty = 4, .brak = 1, .price = 5},
-            Entry{.worker = 103, .shift = 4, .day = {2021, 3, 10}, .oper = 6, .qty = 2, .price = 1},
+            Entry{.worker = 106, .day = {2021, 3, 15}, .oper = 1, .pieces = 5, .price = 3, .doc = 0},
+            Entry{.worker = 102, .shift = 3, .day = {2021, 3, 31}, .oper = 3, .pieces = 4, .defects = 1, .price = 5, .doc = 0},
+            Entry{.worker = 103, .shift = 4, .day = {2021, 3, 10}, .oper = 6, .pieces = 2, .price = 1, .doc = 0},
             // The "по" day and the day before the "с" day do not count.
-            Entry{.worker = 101, .day = {2021, 4, 1}, .oper = 1, .qty = 100, .price = 2, .requisition = 1},
-            Entry{.worker = 101, .day = {2021, 2, 28}, .oper = 1, .qty = 100, .price = 2, .requisition = 1},
+            Entry{.worker = 101, .day = {2021, 4, 1}, .oper = 1, .pieces = 100, .price = 2, .doc = 1},
+            Entry{.worker = 101, .day = {2021, 2, 28}, .oper = 1, .pieces = 100, .price = 2, .doc = 1},
         });
     }
 

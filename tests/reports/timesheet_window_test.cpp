@@ -15,6 +15,7 @@
 namespace {
 
 using reportstest::Entry;
+using reportstest::hours;
 
 class TimesheetWindowTest : public reportstest::ProgramFixture {
 protected:
@@ -37,15 +38,6 @@ protected:
         EXPECT_TRUE(shown);
     }
 
-    static QStringList column(platform::DataGrid *grid, const QString &field) {
-        auto *m = grid->dataSource();
-        int col = -1;
-        for (int i = 0; i < int(m->columns().size()); ++i)
-            if (m->columns()[size_t(i)].field == field) col = i;
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r) out << m->data(m->index(r, col), Qt::DisplayRole).toString();
-        return out;
-    }
     static QColor titleColour(platform::DataGrid *grid, int day) {
         return grid->model()->headerData(day, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color();
     }
@@ -105,10 +97,9 @@ TEST_F(TimesheetWindowTest, DayColumnsFollowTheMonth) {
 }
 
 TEST_F(TimesheetWindowTest, TabsListTheirShiftWithTheMonthsTotal) {
-    db.admin(QStringLiteral(
-        "insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d2, d31) values "
-        "(102, 1, 3, 2021, 8, 9, 1), (101, 1, 3, 2021, 4, 0, 0), (103, 2, 3, 2021, 0, 0, 12), "
-        "(104, 4, 3, 2021, 8, 0, 0), (777, 1, 3, 2021, 8, 0, 0), (101, 1, 4, 2021, 5, 0, 0)"));
+    reportstest::addAll(db, {hours(102, 1, 3, 2021, {{1, 8}, {2, 9}, {31, 1}}), hours(101, 1, 3, 2021, {{1, 4}}),
+                             hours(103, 2, 3, 2021, {{31, 12}}), hours(104, 4, 3, 2021, {{1, 8}}),
+                             hours(777, 1, 3, 2021, {{1, 8}}), hours(101, 1, 4, 2021, {{1, 5}})});
     openFromMenu(QDate(2021, 3, 15), [&](reports::TimesheetWindow &w) {
         EXPECT_EQ(column(w.shiftGrids[0], QStringLiteral("fio")),
                   (QStringList{QStringLiteral("Антонов Алексей Иванович"), QStringLiteral("Борисова Вера Павловна")}));
@@ -128,8 +119,7 @@ TEST_F(TimesheetWindowTest, TabsListTheirShiftWithTheMonthsTotal) {
 
 TEST_F(TimesheetWindowTest, CellsAreDrawnByTheirHours) {
     // 1 March 2021 is a Monday, the 6th a Saturday.
-    db.admin(QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d2, d3) values "
-                            "(101, 1, 3, 2021, 9, 8, 0)"));
+    reportstest::addAll(db, {hours(101, 1, 3, 2021, {{1, 9}, {2, 8}})});
     openFromMenu(QDate(2021, 3, 15), [&](reports::TimesheetWindow &w) {
         platform::DataGrid *grid = w.shiftGrids[0];
         grid->clearSelection();
@@ -146,11 +136,11 @@ TEST_F(TimesheetWindowTest, CellsAreDrawnByTheirHours) {
 }
 
 TEST_F(TimesheetWindowTest, RebuildMovesTheBarAndShowsTheRebuiltMonth) {
-    reportstest::addEntries(db, {Entry{.worker = 101, .shift = 1, .day = QDate(2021, 2, 3), .hours = 6},
+    reportstest::addAll(db, std::vector<Entry>{Entry{.worker = 101, .shift = 1, .day = QDate(2021, 2, 3), .hours = 6},
                                  Entry{.worker = 101, .shift = 1, .day = QDate(2021, 2, 3), .hours = 5},
                                  Entry{.worker = 102, .shift = 2, .day = QDate(2021, 2, 28), .hours = 8},
                                  Entry{.worker = 103, .shift = 4, .day = QDate(2021, 2, 6), .hours = 4}});
-    db.admin(QStringLiteral("insert into accounts_dep.h_tabel(w_id, smena, month, year, d1) values (105, 3, 2, 2021, 8)"));
+    reportstest::addAll(db, {hours(105, 3, 2, 2021, {{1, 8}})});
     openFromMenu(QDate(2021, 2, 15), [&](reports::TimesheetWindow &w) {
         EXPECT_EQ(column(w.shiftGrids[2], QStringLiteral("fio")), QStringList{QStringLiteral("Дмитриева Елена Сергеевна")});
         QList<int> positions;
@@ -174,9 +164,9 @@ TEST_F(TimesheetWindowTest, RebuildMovesTheBarAndShowsTheRebuiltMonth) {
 }
 
 TEST_F(TimesheetWindowTest, FailedRebuildShowsTheErrorAndTheMonthAsItWas) {
-    reportstest::addEntries(db, {Entry{.worker = 101, .shift = 1, .day = QDate(2021, 3, 20), .hours = 6}});
+    reportstest::addAll(db, std::vector<Entry>{Entry{.worker = 101, .shift = 1, .day = QDate(2021, 3, 20), .hours = 6}});
+    reportstest::addAll(db, {hours(102, 1, 3, 2021, {{1, 8}})});
     db.admin(QStringLiteral(
-        "insert into accounts_dep.h_tabel(w_id, smena, month, year, d1) values (102, 1, 3, 2021, 8);"
         "create function public.refuse_day_20() returns trigger language plpgsql as $$ begin "
         "if new.d20 <> 0 then raise exception 'day 20 refused'; end if; return new; end $$; "
         "create trigger refuse_day_20 before insert or update on accounts_dep.h_tabel "
@@ -194,10 +184,9 @@ TEST_F(TimesheetWindowTest, FailedRebuildShowsTheErrorAndTheMonthAsItWas) {
 
 TEST_F(TimesheetWindowTest, PrintAndExportReadAllShiftsOfTheMonthPerWorker) {
     // Two workers share one name; overtime counts; a code of nobody is left out.
-    db.admin(QStringLiteral(
-        "insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d2) values "
-        "(101, 1, 3, 2021, 8, 1), (101, 4, 3, 2021, 2, 0), (106, 2, 3, 2021, 5, 0), (102, 3, 3, 2021, 0, 7), "
-        "(777, 1, 3, 2021, 8, 8), (101, 1, 4, 2021, 8, 8)"));
+    reportstest::addAll(db, {hours(101, 1, 3, 2021, {{1, 8}, {2, 1}}), hours(101, 4, 3, 2021, {{1, 2}}),
+                             hours(106, 2, 3, 2021, {{1, 5}}), hours(102, 3, 3, 2021, {{2, 7}}),
+                             hours(777, 1, 3, 2021, {{1, 8}, {2, 8}}), hours(101, 1, 4, 2021, {{1, 8}, {2, 8}})});
     openFromMenu(QDate(2021, 3, 15), [&](reports::TimesheetWindow &w) {
         QStringList printed, exported;
         QString period;

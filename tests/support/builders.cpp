@@ -22,6 +22,12 @@ qint64 returnedId(platform::Connection &c, const QString &statement) {
 
 } // namespace
 
+TimesheetRow hours(qint64 worker, int shift, int month, int year, std::initializer_list<std::pair<int, int>> days) {
+    TimesheetRow t{.worker = worker, .shift = shift, .month = month, .year = year};
+    for (auto [day, h] : days) t.days[size_t(day - 1)] = h;
+    return t;
+}
+
 QString insertStatement(const Entry &e) {
     return QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, "
                           "ok, prize, vvod, id_doc, id_doc_item) select %1, o.i_id, o.id, %2, %3, %4, %5, %6, %7, %8, %9, "

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class Connection;
@@ -55,6 +57,9 @@ struct TimesheetRow {
     int year = 2024;
     std::array<int, 31> days{};
 };
+
+// A timesheet row with the given days set, {day, hours} each; the other days hold 0.
+TimesheetRow hours(qint64 worker, int shift, int month, int year, std::initializer_list<std::pair<int, int>> days);
 
 // The insert statement of a row, ending in "returning id".
 QString insertStatement(const Entry &e);
