@@ -14,12 +14,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -112,20 +110,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the export reported:\n%s", qPrintable(messages.summary()));
         return 1;
     }
-    std::vector<double> tOurs, tFetch;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        ours();
-        tOurs.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        fetch();
-        tFetch.push_back(t.nsecsElapsed() / 1e9);
-    }
-    const double o = bench::median(tOurs), b = bench::median(tFetch);
+    const bench::Medians m = bench::timeBoth(runs, ours, fetch);
     std::printf("timesheet %02d.%d: %d persons; production %s to %s: %d rows; runs: %d\n", month, year,
                 timesheetRows, qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
                 qPrintable(to.toString(QStringLiteral("dd.MM.yyyy"))), productionRows, runs);
-    std::printf("export: ours %.4f s, baseline %.4f s, ours/baseline %.3f\n", o, b, o / b);
+    bench::printResult("export", m);
     return 0;
 }

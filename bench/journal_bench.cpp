@@ -7,13 +7,10 @@
 #include "platform/widgets/bootstrap.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,18 +72,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "row counts differ: %d vs %d\n", r1, r2);
         return 1;
     }
-    std::vector<double> tOurs, tBare;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        ours();
-        tOurs.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        bare();
-        tBare.push_back(t.nsecsElapsed() / 1e9);
-    }
-    const double o = bench::median(tOurs), b = bench::median(tBare);
+    const bench::Medians m = bench::timeBoth(runs, ours, bare);
     std::printf("rows read per opening: %d, runs: %d\n", r1, runs);
-    std::printf("journal: ours %.4f s, baseline %.4f s, ours/baseline %.3f\n", o, b, o / b);
+    bench::printResult("journal", m);
     return 0;
 }
