@@ -11,6 +11,7 @@
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/search_box.h"
+#include "reports/exports.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,13 @@ namespace form = platform::form;
 namespace {
 
 const QString kProductMark = QStringLiteral("select marka from accounts_dep.izdel where id=:id");
+// XLS_Rep: the older single price of every operation, by mark, type and stage.
+const QString kOperationsExport = QStringList{
+    QStringLiteral("select izdel.MARKA, vid_oper.VID, oper.NAIMEN, iif(naimen=0,'Готовая продукция','Заготовки') as nmn, "
+                   "oper.CENA, oper.id, oper.i_id,"),
+    QStringLiteral(" oper.VID as oper_vid from OPER,IZDEL,VID_OPER where OPER.i_id=IZDEL.id "),
+    QStringLiteral("and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen"),
+}.join(u'\n');
 
 std::vector<platform::GridColumn> operationColumns() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -53,8 +61,10 @@ QString operationsFilter(std::optional<qint64> lineProduct, const QString &typed
 
 } // namespace
 
-OperationsWindow::OperationsWindow(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+OperationsWindow::OperationsWindow(db::DataModule &dm, QWidget *parent)
+    : QDialog(parent), XLS_Rep(dm.ADO_DB, QStringLiteral("XLS_Rep")), dm_(dm) {
     setObjectName(QStringLiteral("TForm4"));
+    XLS_Rep.setSql(kOperationsExport);
     setWindowTitle(QStringLiteral("Операции"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
@@ -93,6 +103,7 @@ QLayout *OperationsWindow::buildBottomRow() {
     connect(addButton, &QPushButton::clicked, this, &OperationsWindow::addOperation);
     connect(changeButton, &QPushButton::clicked, this, &OperationsWindow::changeOrChooseOperation);
     connect(deleteButton, &QPushButton::clicked, this, &OperationsWindow::deleteOperation);
+    connect(excelButton, &QPushButton::clicked, this, &OperationsWindow::exportToSpreadsheet);
     connect(searchEdit, &QLineEdit::textChanged, this, &OperationsWindow::searchChanged);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     return form::row({addButton, changeButton, deleteButton, excelButton, 8, pricesBox, 8, searchEdit, form::Stretch{},
@@ -242,6 +253,18 @@ void OperationsWindow::openNorms() {
         if (!oper.isOpen() || oper.isEmpty()) return;
         normsWindow->showFor(oper.field(QStringLiteral("id")).asInt64());
         activate();
+    });
+}
+
+void OperationsWindow::exportToSpreadsheet() {
+    platform::guarded([this] {
+        struct Closer {
+            platform::Dataset &q;
+            ~Closer() { q.close(); }
+        } closer{XLS_Rep};
+        XLS_Rep.close();
+        XLS_Rep.open();
+        reports::exportOperations(XLS_Rep);
     });
 }
 

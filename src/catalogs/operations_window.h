@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogs/picks.h"
+#include "platform/data/dataset.h"
 
 #include <QDialog>
 
@@ -54,6 +55,10 @@ public:
     QLineEdit *searchEdit;
     QPushButton *exitButton;   // "Выход"
 
+    // The spreadsheet export's own query: every operation with its older single price,
+    // norms or not, whatever the search box narrows the list to.
+    platform::Dataset XLS_Rep;
+
     // Set at start-up.
     OperationEditor *editor = nullptr;    // TForm10
     NormsWindow *normsWindow = nullptr;   // TForm22
@@ -66,6 +71,8 @@ public slots:
     void changeOrChooseOperation();
     void deleteOperation();
     void rowDoubleClicked();
+    // "Excel": the operations into a new workbook.
+    void exportToSpreadsheet();
 
 protected:
     void showEvent(QShowEvent *e) override;

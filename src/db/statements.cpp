@@ -103,13 +103,4 @@ QString productionExportQuery() {
     }.join(u'\n');
 }
 
-QString operationsExportQuery() {
-    return QStringList{
-        QStringLiteral("select izdel.MARKA, vid_oper.VID, oper.NAIMEN, iif(naimen=0,'Готовая продукция','Заготовки') as nmn, "
-                       "oper.CENA, oper.id, oper.i_id,"),
-        QStringLiteral(" oper.VID as oper_vid from OPER,IZDEL,VID_OPER where OPER.i_id=IZDEL.id "),
-        QStringLiteral("and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen"),
-    }.join(u'\n');
-}
-
 } // namespace db

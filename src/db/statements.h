@@ -33,7 +33,5 @@ QString hTabelQuery();
 // Good pieces and their mass per product, colour, stage and operation type of a period
 // (parameters data1 included, data2 not): the production export of the reports window.
 QString productionExportQuery();
-// Every operation with its older single price, norms or not: the operations window's export.
-QString operationsExportQuery();
 
 } // namespace db

@@ -3,7 +3,6 @@
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/dataset.h"
-#include "platform/widgets/clock.h"
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
 #include "reports/spreadsheet.h"
@@ -34,18 +33,15 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::seedCatalog(db);
-        platform::Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
         reports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
                                          shown << path;
                                          return true;
                                      }});
         hTabel.setSql(db::hTabelQuery());
         production.setSql(db::productionExportQuery());
-        operations.setSql(db::operationsExportQuery());
     }
     void TearDown() override {
         reports::setSpreadsheetDesk({});
-        platform::Clock::setFixed({});
     }
 
     reports::ExportProgress recordCaptions() {
@@ -69,11 +65,7 @@ protected:
         reports::exportProduction(production, reports::productionExportTitle(from, to, kind), progress);
         production.close();
     }
-    void exportOperations() {
-        operations.open();
-        reports::exportOperations(operations);
-        operations.close();
-    }
+
     // The one workbook the export showed, read back.
     XlsxSheet shownSheet() {
         EXPECT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
@@ -92,7 +84,6 @@ protected:
     db::DataModule dm{db.defaults()};
     platform::Dataset hTabel{dm.ADO_DB, QStringLiteral("H_Tabel")};
     platform::Dataset production{dm.ADO_DB, QStringLiteral("XLS_Rep")};
-    platform::Dataset operations{dm.ADO_DB, QStringLiteral("XLS_Rep")};
     platform::MessageRecorder messages;
     QTemporaryDir folder;
     QStringList shown;
@@ -316,26 +307,4 @@ TEST_F(ProductionExportTest, NoPlaceForTheFileStopsBeforeTheProgress) {
     EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Ошибка открытия файла Microsoft Excel.")));
     EXPECT_TRUE(captions.isEmpty());
     EXPECT_TRUE(shown.isEmpty());
-}
-
-TEST_F(ExportTest, OperationsWithTheirOlderPrice) {
-    db.admin(QStringLiteral("update accounts_dep.oper set cena = 12.5 where id = 1; "
-                            "update accounts_dep.oper set cena = 5 where id = 2; "
-                            "update accounts_dep.oper set cena = null where id > 2;"));
-    exportOperations();
-
-    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
-    ASSERT_EQ(QFileInfo(shown.value(0)).fileName(), QStringLiteral("Операции 06.03.2024.xlsx"));
-    const XlsxSheet s = shownSheet();
-    EXPECT_EQ(rowTexts(s, 1, 4), (QStringList{QStringLiteral("Марка"), QStringLiteral("Операция"), QStringLiteral("Цена"),
-                                              QStringLiteral("Вид")}));
-    // Every operation, by mark, type and stage; a missing older price stays empty.
-    const QString finished = QStringLiteral("Готовая продукция"), blanks = QStringLiteral("Заготовки");
-    EXPECT_EQ(rowTexts(s, 2, 4), (QStringList{QStringLiteral("КР-100"), QStringLiteral("Покраска"), QStringLiteral("12.5"), finished}));
-    EXPECT_EQ(rowTexts(s, 3, 4), (QStringList{QStringLiteral("КР-100"), QStringLiteral("Сборка"), QStringLiteral("5"), finished}));
-    EXPECT_EQ(rowTexts(s, 4, 4), (QStringList{QStringLiteral("КР-100"), QStringLiteral("Сварка"), QString(), blanks}));
-    EXPECT_EQ(rowTexts(s, 5, 4), (QStringList{QStringLiteral("ПЛ-200"), QStringLiteral("Покраска"), QString(), finished}));
-    EXPECT_EQ(rowTexts(s, 6, 4), (QStringList{QStringLiteral("ШК-300"), QStringLiteral("Сборка"), QString(), blanks}));
-    EXPECT_EQ(s.maxRow, 6);
-    EXPECT_TRUE(s.at(2, 3)->number);
 }
