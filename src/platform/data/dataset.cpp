@@ -128,7 +128,13 @@ void Dataset::prior() {
     }
 }
 
-int Dataset::fieldIndex(const QString &name) const { return index_.value(name.toLower(), -1); }
+int Dataset::fieldIndex(const QString &name) const {
+    // Names are kept in lower case, as callers mostly write them: look the name up as it
+    // is first, and only then in lower case.
+    const auto it = index_.constFind(name);
+    if (it != index_.constEnd()) return it.value();
+    return index_.value(name.toLower(), -1);
+}
 
 FieldValue Dataset::field(const QString &name) const {
     int col = fieldIndex(name);
