@@ -69,7 +69,7 @@ int main(int argc, char **argv) {
     platform::Dataset hTabel(dm.ADO_DB, QStringLiteral("H_Tabel"));
     hTabel.setSql(db::hTabelQuery());
     platform::Dataset xlsRep(dm.ADO_DB, QStringLiteral("XLS_Rep"));
-    xlsRep.setSql(db::productionExportQuery());
+    xlsRep.setSql(reports::reportQuery(reports::Report::ProductionExport));
 
     QTemporaryDir folder;
     reports::setSpreadsheetDesk({folder.path(), [](const QString &) { return true; }});
@@ -83,10 +83,9 @@ int main(int argc, char **argv) {
         hTabel.open();
         reports::exportTimesheet(hTabel, kMonths[month - 1] + u' ' + QString::number(year), {});
         hTabel.close();
-        xlsRep.setParam(QStringLiteral("data1"), from);
-        xlsRep.setParam(QStringLiteral("data2"), to);
+        reports::prepareReportQuery(xlsRep, from, to, reports::ProductKind::All);
         xlsRep.open();
-        reports::exportProduction(xlsRep, reports::productionExportTitle(from, to, 0), {});
+        reports::exportProduction(xlsRep, reports::productionExportTitle(from, to, reports::ProductKind::All), {});
         xlsRep.close();
         for (const QString &f : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(folder.filePath(f));
     };

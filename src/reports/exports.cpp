@@ -28,12 +28,13 @@ QString operationWithColour(const QString &vid, int color) {
     return vid;
 }
 
-QString productKindText(int productKind) {
-    switch (productKind) {
-    case 1: return db::kStageFinished;
-    case 2: return db::kStageBlanks;
-    default: return {};
+QString productKindText(ProductKind kind) {
+    switch (kind) {
+    case ProductKind::Finished: return db::kStageFinished;
+    case ProductKind::Blanks: return db::kStageBlanks;
+    case ProductKind::All: break;
     }
+    return {};
 }
 
 constexpr int kSheet = 1;
@@ -79,7 +80,7 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
     excel.ExcelShow(true);
 }
 
-QString productionExportTitle(const QDate &from, const QDate &to, int productKind) {
+QString productionExportTitle(const QDate &from, const QDate &to, ProductKind productKind) {
     const QString kind = productKindText(productKind);
     return QStringLiteral("Отчет по продукции") + (kind.isEmpty() ? QString() : QStringLiteral(" (") + kind + u')') +
            QStringLiteral(" с ") + platform::formatDate(from) + QStringLiteral(" по ") + platform::formatDate(to);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/report_statements.h"
+
 #include <QDate>
 #include <QString>
 
@@ -34,9 +36,8 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
 // caption goes from "Excel (0 из N)" to "Excel (N из N)".
 void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const ExportProgress &progress);
 // "Отчет по продукции (Заготовки) с 01.03.2021 по 01.04.2021": the period as the window
-// shows it and the product kind (the index of the window's radio group: 0 all, 1
-// finished products, 2 blanks; all is not named).
-QString productionExportTitle(const QDate &from, const QDate &to, int productKind);
+// shows it and the product kind (all products are not named).
+QString productionExportTitle(const QDate &from, const QDate &to, ProductKind kind);
 
 // The operations with their older single price: the operations window's XLS_Rep, opened.
 void exportOperations(platform::Dataset &XLS_Rep);

@@ -4,6 +4,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
+#include "reports/exports.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -53,6 +54,10 @@ ReportsWindow::ReportsWindow(db::DataModule &dm, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     for (Report r : kPrintedReports) query(r).setSql(reportQuery(r));
     XLS_Rep.setSql(reportQuery(Report::ProductionExport));
+    exportProduction = [this](platform::Dataset &q) {
+        reports::exportProduction(q, productionExportTitle(from(), to(), productKind()),
+                                  [this](const QString &caption) { excelButton->setText(caption); });
+    };
 
     auto *root = form::rootColumn(this, 8, 6);
     root->addWidget(buildKindGroup());

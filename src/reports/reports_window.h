@@ -64,7 +64,7 @@ public:
     // Prepares the printed report over its open statement with the title caption and
     // shows its preview until the user closes it.
     std::function<void(Report report, platform::Dataset &query, const QString &title)> showReport;
-    // The production export of the open XLS_Rep.
+    // The production export of the open XLS_Rep; the window's own export unless replaced.
     std::function<void(platform::Dataset &XLS_Rep)> exportProduction;
 
 public slots:

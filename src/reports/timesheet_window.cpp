@@ -6,6 +6,8 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
+#include "platform/widgets/input_block.h"
+#include "reports/exports.h"
 #include "reports/month_rebuild.h"
 #include "reports/report_statements.h"
 
@@ -95,6 +97,7 @@ TimesheetWindow::TimesheetWindow(db::DataModule &dm, QWidget *parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     H_Tabel.setSql(db::hTabelQuery());
+    exportTimesheet = [this](platform::Dataset &q) { writeWorkbook(q); };
 
     auto *root = form::rootColumn(this);
     root->addWidget(buildShiftPages(), 1);
@@ -295,6 +298,14 @@ void TimesheetWindow::exportToSpreadsheet() {
             if (exportTimesheet) exportTimesheet(H_Tabel);
         });
     });
+}
+
+void TimesheetWindow::writeWorkbook(platform::Dataset &q) {
+    // The window repaints its progress while the export runs; its buttons, Esc and the
+    // close box wait for the end (their input is dropped, not kept).
+    platform::InputBlock block(this);
+    reports::exportTimesheet(q, monthBox->currentText() + u' ' + QString::number(year()),
+                    [this](const QString &caption) { excelButton->setText(caption); });
 }
 
 void TimesheetWindow::activate() { excelButton->setText(QStringLiteral("Excel")); }

@@ -86,7 +86,7 @@ public:
     // The printed timesheet: prepares the report over the open H_Tabel with the period
     // caption ("Март 2021 г.") and shows its preview until the user closes it.
     std::function<void(platform::Dataset &H_Tabel, const QString &period)> showTimesheet;
-    // The spreadsheet export of the open H_Tabel.
+    // The spreadsheet export of the open H_Tabel; the window's own export unless replaced.
     std::function<void(platform::Dataset &H_Tabel)> exportTimesheet;
 
 public slots:
@@ -113,6 +113,9 @@ private:
     platform::Dataset &shiftView(int shift) const;
     void openViews();
     void colourDays();
+    // The export of the open H_Tabel into a new workbook, the caption of "Excel" showing
+    // its progress.
+    void writeWorkbook(platform::Dataset &q);
     // Opens H_Tabel for the chosen month, hands it to step and closes it again.
     void withAllShifts(const std::function<void()> &step);
     bool drawCell(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i, const platform::GridColumn &c);

@@ -21,6 +21,7 @@
 #include <string>
 #include <tuple>
 
+using reports::ProductKind;
 using testsupport::add;
 using testsupport::hours;
 using testsupport::Entry;
@@ -38,7 +39,7 @@ protected:
                                          return true;
                                      }});
         hTabel.setSql(db::hTabelQuery());
-        production.setSql(db::productionExportQuery());
+        production.setSql(reports::reportQuery(reports::Report::ProductionExport));
     }
     void TearDown() override {
         reports::setSpreadsheetDesk({});
@@ -56,11 +57,8 @@ protected:
         reports::exportTimesheet(hTabel, monthText + u' ' + QString::number(year), progress);
         hTabel.close();
     }
-    void exportProduction(const QDate &from, const QDate &to, int kind, const reports::ExportProgress &progress) {
-        production.setParam(QStringLiteral("data1"), from);
-        production.setParam(QStringLiteral("data2"), to);
-        production.setFilter(kind == 1 ? QStringLiteral("naimen=0") : QStringLiteral("naimen=1"));
-        production.setFiltered(kind != 0);
+    void exportProduction(const QDate &from, const QDate &to, ProductKind kind, const reports::ExportProgress &progress) {
+        reports::prepareReportQuery(production, from, to, kind);
         production.open();
         reports::exportProduction(production, reports::productionExportTitle(from, to, kind), progress);
         production.close();
@@ -219,7 +217,7 @@ protected:
 };
 
 TEST_F(ProductionExportTest, ProductionSummaryOfThePeriod) {
-    exportProduction(from, to, 0, recordCaptions());
+    exportProduction(from, to, ProductKind::All, recordCaptions());
 
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(captions.first(), QStringLiteral("Excel (0 из 5)"));
@@ -252,31 +250,31 @@ TEST_F(ProductionExportTest, ProductionSummaryOfThePeriod) {
 
 TEST_F(ProductionExportTest, TheProductKindNarrowsTheRowsAndTheirCount) {
     struct Case {
-        int kind;
+        ProductKind kind;
         int rows;
         QString stage; // the one stage of every row; empty for both
         QString file;
     } cases[] = {
-        {0, 5, {}, QStringLiteral("Отчет по продукции с 01.03.2024 по 01.04.2024 (2).xlsx")},
-        {1, 4, QStringLiteral("Готовая продукция"), QStringLiteral("Отчет по продукции (Готовая продукция) с 01.03.2024 по 01.04.2024.xlsx")},
-        {2, 1, QStringLiteral("Заготовки"), QStringLiteral("Отчет по продукции (Заготовки) с 01.03.2024 по 01.04.2024.xlsx")},
+        {ProductKind::All, 5, {}, QStringLiteral("Отчет по продукции с 01.03.2024 по 01.04.2024 (2).xlsx")},
+        {ProductKind::Finished, 4, QStringLiteral("Готовая продукция"), QStringLiteral("Отчет по продукции (Готовая продукция) с 01.03.2024 по 01.04.2024.xlsx")},
+        {ProductKind::Blanks, 1, QStringLiteral("Заготовки"), QStringLiteral("Отчет по продукции (Заготовки) с 01.03.2024 по 01.04.2024.xlsx")},
     };
-    exportProduction(from, to, 0, {}); // takes the plain name first
+    exportProduction(from, to, ProductKind::All, {}); // takes the plain name first
     for (const Case &c : cases) {
         shown.clear();
         captions.clear();
         exportProduction(from, to, c.kind, recordCaptions());
-        EXPECT_EQ(captions.first(), reports::exportProgressCaption(0, c.rows)) << c.kind;
-        EXPECT_EQ(captions.last(), reports::exportProgressCaption(c.rows, c.rows)) << c.kind;
+        EXPECT_EQ(captions.first(), reports::exportProgressCaption(0, c.rows)) << int(c.kind);
+        EXPECT_EQ(captions.last(), reports::exportProgressCaption(c.rows, c.rows)) << int(c.kind);
         EXPECT_EQ(QFileInfo(shown.value(0)).fileName(), c.file);
         const XlsxSheet s = shownSheet();
-        EXPECT_EQ(s.maxRow, c.rows + 1) << c.kind;
-        for (int r = 2; r <= s.maxRow && !c.stage.isEmpty(); ++r) EXPECT_EQ(s.text(r, 3), c.stage) << c.kind;
+        EXPECT_EQ(s.maxRow, c.rows + 1) << int(c.kind);
+        for (int r = 2; r <= s.maxRow && !c.stage.isEmpty(); ++r) EXPECT_EQ(s.text(r, 3), c.stage) << int(c.kind);
     }
 }
 
 TEST_F(ProductionExportTest, AnEmptyPeriodGivesTheHeaderRowAlone) {
-    exportProduction(QDate(2023, 1, 1), QDate(2023, 2, 1), 0, recordCaptions());
+    exportProduction(QDate(2023, 1, 1), QDate(2023, 2, 1), ProductKind::All, recordCaptions());
     EXPECT_EQ(captions, QStringList{QStringLiteral("Excel (0 из 0)")});
     const XlsxSheet s = shownSheet();
     EXPECT_EQ(s.maxRow, 1);
@@ -288,7 +286,7 @@ TEST_F(ProductionExportTest, AnEmptyPeriodGivesTheHeaderRowAlone) {
 TEST_F(ProductionExportTest, WrittenUnderTheRussianNumericLocaleTheWorkbookOpens) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr) << "the Russian locale is missing: run scripts/install-deps";
-    exportProduction(from, to, 0, {});
+    exportProduction(from, to, ProductKind::All, {});
     std::setlocale(LC_NUMERIC, before.c_str());
     const XlsxSheet s = shownSheet();
     EXPECT_EQ(s.maxRow, 6);
@@ -302,7 +300,7 @@ TEST_F(ProductionExportTest, NoPlaceForTheFileStopsBeforeTheProgress) {
                                      shown << p;
                                      return true;
                                  }});
-    exportProduction(from, to, 0, recordCaptions());
+    exportProduction(from, to, ProductKind::All, recordCaptions());
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
     EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("Ошибка открытия файла Microsoft Excel.")));
     EXPECT_TRUE(captions.isEmpty());
