@@ -30,10 +30,6 @@ int readAll(platform::Dataset &d) {
     return rows;
 }
 
-const QStringList kMonths = {QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
-                             QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
-                             QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
-                             QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь")};
 
 } // namespace
 
@@ -81,7 +77,7 @@ int main(int argc, char **argv) {
         hTabel.setParam(QStringLiteral("mnth"), month);
         hTabel.setParam(QStringLiteral("yea"), year);
         hTabel.open();
-        reports::exportTimesheet(hTabel, kMonths[month - 1] + u' ' + QString::number(year), {});
+        reports::exportTimesheet(hTabel, reports::monthName(month) + u' ' + QString::number(year), {});
         hTabel.close();
         reports::prepareReportQuery(xlsRep, from, to, reports::ProductKind::All);
         xlsRep.open();

@@ -9,9 +9,25 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 namespace reports {
 
 namespace {
+
+// A field of the exported dataset, found once by name and read on every row.
+class Column {
+public:
+    Column(const platform::Dataset &d, const QString &name) : d_(d), name_(name), index_(d.fieldIndex(name)) {
+        if (index_ < 0) d.field(name); // the dataset's own error for a field it lacks
+    }
+    platform::FieldValue value() const { return platform::FieldValue(name_, d_.valueAt(d_.recNo() - 1, index_)); }
+
+private:
+    const platform::Dataset &d_;
+    QString name_;
+    int index_;
+};
 
 // A number in general form ("2,5", "1E-05"); empty when the database holds none, so that
 // a missing price or mass is not shown as 0.
@@ -60,15 +76,16 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
     for (int d = 1; d <= 31; ++d) excel.ExcelWriteCell(kSheet, d + 1, 2, QString::number(d), false, true, true);
     excel.ExcelWriteCell(kSheet, 33, 2, QStringLiteral("Итого"), true, true, true);
 
-    QStringList dayFields;
-    for (int d = 1; d <= 31; ++d) dayFields << QStringLiteral("sd") + QString::number(d);
+    const Column fio(H_Tabel, QStringLiteral("fio"));
+    std::vector<Column> days;
+    for (int d = 1; d <= 31; ++d) days.emplace_back(H_Tabel, QStringLiteral("sd") + QString::number(d));
     int row = 3;
     int done = 0;
     for (H_Tabel.first(); !H_Tabel.eof(); H_Tabel.next()) {
-        excel.ExcelWriteCell(kSheet, 1, row, H_Tabel.field(QStringLiteral("fio")).asString(), true, true, false);
+        excel.ExcelWriteCell(kSheet, 1, row, fio.value().asString(), true, true, false);
         qint64 sum = 0;
         for (int d = 1; d <= 31; ++d) {
-            const qint64 hours = H_Tabel.field(dayFields[d - 1]).asInt64();
+            const qint64 hours = days[size_t(d - 1)].value().asInt64();
             excel.ExcelWriteCell(kSheet, d + 1, row, QString::number(hours), false, true, false);
             sum += hours;
         }
@@ -100,17 +117,18 @@ void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const Ex
     excel.ExcelWriteValue(kSheet, 4, 1, QStringLiteral("Коробки"));
     excel.ExcelWriteValue(kSheet, 5, 1, QStringLiteral("Кол-во"));
 
+    const Column nom(XLS_Rep, QStringLiteral("nom")), vid(XLS_Rep, QStringLiteral("vid")),
+        color(XLS_Rep, QStringLiteral("color")), naimen(XLS_Rep, QStringLiteral("naimen")),
+        mass(XLS_Rep, QStringLiteral("mass")), kolvo(XLS_Rep, QStringLiteral("kolvo"));
     int row = 2;
     int done = 0;
     for (XLS_Rep.first(); !XLS_Rep.eof(); XLS_Rep.next()) {
-        excel.ExcelWriteValue(kSheet, 1, row, XLS_Rep.field(QStringLiteral("nom")).asString());
-        excel.ExcelWriteValue(kSheet, 2, row,
-                              operationWithColour(XLS_Rep.field(QStringLiteral("vid")).asString(),
-                                                  XLS_Rep.field(QStringLiteral("color")).asInt()));
-        excel.ExcelWriteValue(kSheet, 3, row, db::stageText(XLS_Rep.field(QStringLiteral("naimen")).asInt()));
-        excel.ExcelWriteValue(kSheet, 4, row, generalForm(XLS_Rep.field(QStringLiteral("mass"))));
+        excel.ExcelWriteValue(kSheet, 1, row, nom.value().asString());
+        excel.ExcelWriteValue(kSheet, 2, row, operationWithColour(vid.value().asString(), color.value().asInt()));
+        excel.ExcelWriteValue(kSheet, 3, row, db::stageText(naimen.value().asInt()));
+        excel.ExcelWriteValue(kSheet, 4, row, generalForm(mass.value()));
         // Pieces in general form like the mass: brigade shares and halves are not cut off.
-        excel.ExcelWriteValue(kSheet, 5, row, generalForm(XLS_Rep.field(QStringLiteral("kolvo"))));
+        excel.ExcelWriteValue(kSheet, 5, row, generalForm(kolvo.value()));
         ++row;
         report(progress, ++done, total);
     }
@@ -127,12 +145,14 @@ void exportOperations(platform::Dataset &XLS_Rep) {
     excel.ExcelWriteValue(kSheet, 3, 1, QStringLiteral("Цена"));
     excel.ExcelWriteValue(kSheet, 4, 1, QStringLiteral("Вид"));
 
+    const Column marka(XLS_Rep, QStringLiteral("MARKA")), vid(XLS_Rep, QStringLiteral("VID")),
+        cena(XLS_Rep, QStringLiteral("cena")), naimen(XLS_Rep, QStringLiteral("naimen"));
     int row = 2;
     for (XLS_Rep.first(); !XLS_Rep.eof(); XLS_Rep.next()) {
-        excel.ExcelWriteValue(kSheet, 1, row, XLS_Rep.field(QStringLiteral("MARKA")).asString());
-        excel.ExcelWriteValue(kSheet, 2, row, XLS_Rep.field(QStringLiteral("VID")).asString());
-        excel.ExcelWriteValue(kSheet, 3, row, generalForm(XLS_Rep.field(QStringLiteral("cena"))));
-        excel.ExcelWriteValue(kSheet, 4, row, db::stageText(XLS_Rep.field(QStringLiteral("naimen")).asInt()));
+        excel.ExcelWriteValue(kSheet, 1, row, marka.value().asString());
+        excel.ExcelWriteValue(kSheet, 2, row, vid.value().asString());
+        excel.ExcelWriteValue(kSheet, 3, row, generalForm(cena.value()));
+        excel.ExcelWriteValue(kSheet, 4, row, db::stageText(naimen.value().asInt()));
         ++row;
     }
     excel.ExcelShow(true);
