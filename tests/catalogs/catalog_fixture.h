@@ -58,7 +58,7 @@ inline void whenShown(QWidget *window, std::function<void()> act) {
 }
 
 // The texts of one column of a grid, top to bottom.
-inline QStringList column(const QAbstractItemView *grid, int col) {
+inline QStringList columnAt(const QAbstractItemView *grid, int col) {
     QStringList out;
     const QAbstractItemModel *m = grid->model();
     for (int r = 0; r < m->rowCount(); ++r) out << m->data(m->index(r, col), Qt::DisplayRole).toString();
@@ -67,7 +67,7 @@ inline QStringList column(const QAbstractItemView *grid, int col) {
 inline QStringList column(const platform::DataGrid *grid, const QString &field) {
     const auto &cols = grid->dataSource()->columns();
     for (int i = 0; i < int(cols.size()); ++i)
-        if (cols[size_t(i)].field == field) return column(grid, i);
+        if (cols[size_t(i)].field == field) return columnAt(grid, i);
     ADD_FAILURE() << "no column " << field.toStdString();
     return {};
 }
@@ -93,6 +93,14 @@ protected:
         app::forms().Form23->hide(); // as after a login
     }
     void TearDown() override { app::destroyForms(); }
+
+    // Shows the journal as the login does, for tests that open the catalogs from its menu.
+    journal::JournalWindow &showJournal() {
+        auto &j = *f().Form1;
+        for (int shift = 1; shift <= 4; ++shift) dm().journalQuery(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+        j.show();
+        return j;
+    }
 
     app::Forms &f() { return app::forms(); }
     db::DataModule &dm() { return app::dm(); }
