@@ -33,14 +33,14 @@ NormsWindow::NormsWindow(db::DataModule &dm, QWidget *parent)
     form::accessibleName(grid, QStringLiteral("Нормативы операции"));
     grid->setNormsModel(model_);
     connect(model_, &NormsModel::stored, this, [this](qint64 id) {
+        updateNewRowFlag();
         rereadPending_ = true;
         lastStored_ = id;
         QMetaObject::invokeMethod(this, &NormsWindow::rereadWhenIdle, Qt::QueuedConnection);
     });
     connect(grid, &NormsGrid::editEnded, this,
             [this] { QMetaObject::invokeMethod(this, &NormsWindow::rereadWhenIdle, Qt::QueuedConnection); });
-    connect(grid, &NormsGrid::currentRowMoved, this,
-            [this](int row) { IsNewRow = row >= 0 && row < model_->rowCount() && model_->row(row).isNew(); });
+    connect(grid, &NormsGrid::currentRowMoved, this, &NormsWindow::updateNewRowFlag);
 
     // Buttons: "Сохранить" is both the default and the cancel button.
     deleteButton = form::button(this, QStringLiteral("Button2"), QStringLiteral("Удалить"), 75);
@@ -64,6 +64,7 @@ void NormsWindow::showFor(qint64 operId) {
     norm.open();
     model_->load(norm, false); // nothing left over from an earlier operation
     grid->setCurrentIndex(model_->index(0, 0));
+    updateNewRowFlag();
     grid->setFocus();
     exec();
 }
@@ -92,6 +93,11 @@ std::optional<NormsModel::Stored> NormsWindow::storeCell(const NormsModel::Row &
     return stored;
 }
 
+void NormsWindow::updateNewRowFlag() {
+    const int row = grid->currentIndex().row();
+    IsNewRow = row >= 0 && row < model_->rowCount() && model_->row(row).isNew();
+}
+
 qint64 NormsWindow::currentNormId() const {
     const QModelIndex current = grid->currentIndex();
     return current.isValid() && current.row() < model_->rowCount() ? model_->row(current.row()).id : 0;
@@ -106,6 +112,7 @@ void NormsWindow::reread(qint64 keep) {
     int row = keep ? model_->rowOf(keep) : -1;
     if (row < 0) row = 0;
     grid->setCurrentIndex(model_->index(row, column));
+    updateNewRowFlag();
 }
 
 void NormsWindow::rereadWhenIdle() {

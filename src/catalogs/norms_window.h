@@ -46,6 +46,7 @@ private:
     // Re-reads after a stored value once no cell is being edited.
     void rereadWhenIdle();
     qint64 currentNormId() const;
+    void updateNewRowFlag();
 
     db::DataModule &dm_;
     NormsModel *model_;
