@@ -14,6 +14,7 @@
 #include "reports/exports.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -80,6 +81,10 @@ QWidget *OperationsWindow::buildGrid() {
     form::accessibleName(grid, QStringLiteral("Операции"));
     source_ = new platform::DatasetModel(&dm_.Oper, operationColumns(), this);
     grid->setDataSource(source_);
+    // A title wider than its column in the substitute of the window's font gets its room.
+    for (int i = 0; i < source_->columnCount(); ++i)
+        if (!grid->isColumnHidden(i))
+            grid->setColumnWidth(i, std::max(grid->columnWidth(i), grid->horizontalHeader()->sectionSizeHint(i)));
     connect(grid, &platform::DataGrid::dblClick, this, &OperationsWindow::rowDoubleClicked);
     return grid;
 }
