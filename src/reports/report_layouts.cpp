@@ -307,4 +307,22 @@ ReportDefinition requisitionsDetailReport(const QString &title) {
     return productsDetail(QStringLiteral("Детальный отчет по заявкам"), title, DetailKind::Requisitions);
 }
 
+ReportDefinition printedReport(Report report, const QString &title) {
+    switch (report) {
+    case Report::Workers:
+        return workersReport(title);
+    case Report::Products:
+        return productsReport(title);
+    case Report::WorkersDetail:
+        return workersDetailReport(title);
+    case Report::ProductsDetail:
+        return productsDetailReport(title);
+    case Report::RequisitionsDetail:
+        return requisitionsDetailReport(title);
+    case Report::ProductionExport:
+        break;
+    }
+    throw ReportError(QStringLiteral("Для выгрузки в Excel нет печатного отчета"));
+}
+
 } // namespace reports

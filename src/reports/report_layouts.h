@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/report_definition.h"
+#include "reports/report_statements.h"
 
 #include <QString>
 
@@ -32,5 +33,9 @@ ReportDefinition productsDetailReport(const QString &title);
 // "Детальный отчет по заявкам" (TForm25) over i_Report, the fields of the product report
 // and s_number, ordered by requisition number, then product.
 ReportDefinition requisitionsDetailReport(const QString &title);
+
+// The definition of one of the five printed reports of the reports window (not the
+// production export, which is no printed report).
+ReportDefinition printedReport(Report report, const QString &title);
 
 } // namespace reports

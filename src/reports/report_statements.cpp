@@ -16,7 +16,7 @@ QString lines(std::initializer_list<QString> parts) { return QStringList(parts).
 
 QString reportQuery(Report report) {
     switch (report) {
-    case Report::Workers: // grouped by the worker code as well as the name
+    case Report::Workers: // grouped and ordered by the worker code as well as the name
         return lines({
             QStringLiteral("select person.s_caption fio, smena.w_id, sum(smena.kol_vo-smena.brak) as kolvo, "),
             QStringLiteral("sum((kol_vo-brak)*smena.cena) as summa,vid_oper.vid,"),
@@ -24,7 +24,7 @@ QString reportQuery(Report report) {
                            "accounts_dep.izdel,accounts_dep.vid_oper,"),
             QStringLiteral("accounts_dep.oper where w_id=s_code::integer and izdel.id=smena.i_id and vid_oper.id=oper.vid"),
             QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
-            QStringLiteral("group by fio, smena.w_id, izdel.nom, oper.naimen, vid_oper.vid, color order by fio, izdel.nom"),
+            QStringLiteral("group by fio, smena.w_id, izdel.nom, oper.naimen, vid_oper.vid, color order by fio, smena.w_id, izdel.nom"),
         });
     case Report::Products:
         return lines({
@@ -36,7 +36,7 @@ QString reportQuery(Report report) {
             QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
             QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
         });
-    case Report::WorkersDetail: // grouped by the worker code too; the premium of the entry's own price
+    case Report::WorkersDetail: // grouped and ordered by the worker code too; the premium of the entry's own price
         return lines({
             QStringLiteral("select s_caption fio, smena.w_id, izdel.marka, vid_oper.vid, oper.naimen, "),
             QStringLiteral("sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*"),
@@ -46,7 +46,7 @@ QString reportQuery(Report report) {
             QStringLiteral("smena.o_id=oper.id and smena.w_id=s_code::integer and smena.i_id=izdel.id "),
             QStringLiteral("and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id "),
             QStringLiteral("and smena.data<:data2 and smena.data>=:data1 group by fio, smena.w_id, marka, "),
-            QStringLiteral("vid_oper.vid, oper.naimen, color order by fio, marka, vid_oper.vid, oper.naimen"),
+            QStringLiteral("vid_oper.vid, oper.naimen, color order by fio, smena.w_id, marka, vid_oper.vid, oper.naimen"),
         });
     case Report::ProductsDetail:
         return lines({

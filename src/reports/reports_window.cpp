@@ -4,7 +4,9 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
+#include "platform/widgets/report_preview.h"
 #include "reports/exports.h"
+#include "reports/report_layouts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -54,6 +56,9 @@ ReportsWindow::ReportsWindow(db::DataModule &dm, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     for (Report r : kPrintedReports) query(r).setSql(reportQuery(r));
     XLS_Rep.setSql(reportQuery(Report::ProductionExport));
+    showReport = [this](Report r, platform::Dataset &q, const QString &title) {
+        platform::previewReport(printedReport(r, title), q, this);
+    };
     exportProduction = [this](platform::Dataset &q) {
         reports::exportProduction(q, productionExportTitle(from(), to(), productKind()),
                                   [this](const QString &caption) { excelButton->setText(caption); });

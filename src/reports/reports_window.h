@@ -62,7 +62,8 @@ public:
     platform::Dataset XLS_Rep;    // the production export
 
     // Prepares the printed report over its open statement with the title caption and
-    // shows its preview until the user closes it.
+    // shows its preview until the user closes it; the report's own definition
+    // (reports::printedReport) unless replaced.
     std::function<void(Report report, platform::Dataset &query, const QString &title)> showReport;
     // The production export of the open XLS_Rep; the window's own export unless replaced.
     std::function<void(platform::Dataset &XLS_Rep)> exportProduction;

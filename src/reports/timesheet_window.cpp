@@ -7,8 +7,10 @@
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/input_block.h"
+#include "platform/widgets/report_preview.h"
 #include "reports/exports.h"
 #include "reports/month_rebuild.h"
+#include "reports/report_layouts.h"
 #include "reports/report_statements.h"
 
 #include <QApplication>
@@ -98,6 +100,9 @@ TimesheetWindow::TimesheetWindow(db::DataModule &dm, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     H_Tabel.setSql(db::hTabelQuery());
     exportTimesheet = [this](platform::Dataset &q) { writeWorkbook(q); };
+    showTimesheet = [this](platform::Dataset &q, const QString &period) {
+        platform::previewReport(timesheetReport(period), q, this);
+    };
 
     auto *root = form::rootColumn(this);
     root->addWidget(buildShiftPages(), 1);

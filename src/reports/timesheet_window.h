@@ -84,7 +84,8 @@ public:
     platform::Dataset H_Tabel;
 
     // The printed timesheet: prepares the report over the open H_Tabel with the period
-    // caption ("Март 2021 г.") and shows its preview until the user closes it.
+    // caption ("Март 2021 г.") and shows its preview until the user closes it; the
+    // window's own report (reports::timesheetReport) unless replaced.
     std::function<void(platform::Dataset &H_Tabel, const QString &period)> showTimesheet;
     // The spreadsheet export of the open H_Tabel; the window's own export unless replaced.
     std::function<void(platform::Dataset &H_Tabel)> exportTimesheet;

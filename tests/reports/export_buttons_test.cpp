@@ -34,19 +34,6 @@ protected:
         reports::setSpreadsheetDesk({});
         ProgramFixture::TearDown();
     }
-    // Opens a window from the journal's menu; while it is shown, inside does what the test
-    // wants, then "Выход" closes it.
-    template <class Window>
-    void openFromMenu(QAction *action, Window *window, const std::function<void(Window &)> &inside) {
-        bool wasShown = false;
-        QTimer::singleShot(0, [&] {
-            wasShown = window->isVisible();
-            inside(*window);
-            window->exitButton->click();
-        });
-        action->trigger();
-        EXPECT_TRUE(wasShown);
-    }
     testsupport::XlsxSheet onlyWorkbook() {
         EXPECT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
         if (shown.isEmpty()) return {};

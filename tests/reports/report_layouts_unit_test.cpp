@@ -111,24 +111,11 @@ QStringList printed(const ReportDefinition &def, const ReportSource &rows, const
     return testsupport::pdfPages(path);
 }
 
-// The printed lines that hold these words in this order, with nothing but spaces between.
-int linesWith(const QString &text, const QStringList &words) {
-    QStringList escaped;
-    for (const QString &w : words) escaped << QRegularExpression::escape(w);
-    const QRegularExpression re(QStringLiteral("(^|\\s)") + escaped.join(QStringLiteral("\\s+")) + QStringLiteral("(\\s|$)"),
-                                QRegularExpression::MultilineOption);
-    int n = 0;
-    for (auto it = re.globalMatch(text); it.hasNext(); it.next()) ++n;
-    return n;
-}
+using testsupport::linesWith;
 
 // Where in the text a line with these words begins (-1: none), to check the order of bands.
 qsizetype lineAt(const QString &text, const QStringList &words, qsizetype from = 0) {
-    QStringList escaped;
-    for (const QString &w : words) escaped << QRegularExpression::escape(w);
-    const QRegularExpression re(QStringLiteral("(^|\\s)") + escaped.join(QStringLiteral("\\s+")) + QStringLiteral("(\\s|$)"),
-                                QRegularExpression::MultilineOption);
-    const auto m = re.match(text, from);
+    const auto m = testsupport::printedLine(words).match(text, from);
     return m.hasMatch() ? m.capturedStart() : -1;
 }
 

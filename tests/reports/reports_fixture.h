@@ -4,8 +4,12 @@
 #include "platform/data/dataset.h"
 #include "support/builders.h"
 
+#include <QAction>
 #include <QDate>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
 
 #include <vector>
 
@@ -57,6 +61,19 @@ protected:
         JournalFixture::SetUp();
         db.admin(QStringLiteral("insert into cmn_contractor.person(id, s_code, s_caption, b_employee) values "
                                 "(1006, '106', 'Антонов Алексей Иванович', true)"));
+    }
+    // Opens a window from the journal's menu; while it is shown, inside does what the test
+    // wants, then "Выход" closes it.
+    template <class Window>
+    void openFromMenu(QAction *action, Window *window, const std::function<void(Window &)> &inside) {
+        bool wasShown = false;
+        QTimer::singleShot(0, [&] {
+            wasShown = window->isVisible();
+            inside(*window);
+            window->exitButton->click();
+        });
+        action->trigger();
+        EXPECT_TRUE(wasShown);
     }
 };
 

@@ -66,14 +66,7 @@ protected:
     void openFromMenu(const std::function<void(reports::ReportsWindow &)> &inside) {
         if (!app::forms().Form1) openJournal();
         journal::JournalWindow &j = *app::forms().Form1;
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            shown = window().isVisible();
-            inside(window());
-            window().exitButton->click();
-        });
-        j.summaryReportsAction->trigger();
-        EXPECT_TRUE(shown);
+        ProgramFixture::openFromMenu(j.summaryReportsAction, j.reportsWindow, inside);
         EXPECT_FALSE(window().isVisible());
     }
 

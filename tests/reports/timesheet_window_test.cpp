@@ -27,15 +27,7 @@ protected:
         if (!app::forms().Form1) openJournal();
         journal::JournalWindow &j = *app::forms().Form1;
         j.dateEdit->setDate(day);
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            reports::TimesheetWindow &w = window();
-            shown = w.isVisible();
-            inside(w);
-            w.exitButton->click();
-        });
-        j.timesheetAction->trigger();
-        EXPECT_TRUE(shown);
+        ProgramFixture::openFromMenu(j.timesheetAction, j.timesheetWindow, inside);
     }
 
     static QColor titleColour(platform::DataGrid *grid, int day) {

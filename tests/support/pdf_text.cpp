@@ -32,6 +32,21 @@ QStringList pdfPages(const QString &path) {
     return pages;
 }
 
+QRegularExpression printedLine(const QStringList &words, bool wholeLine) {
+    QStringList escaped;
+    for (const QString &w : words) escaped << QRegularExpression::escape(w);
+    const QString body = escaped.join(QStringLiteral("\\s+"));
+    return QRegularExpression(wholeLine ? QStringLiteral("^\\s*") + body + QStringLiteral("\\s*$")
+                                        : QStringLiteral("(^|\\s)") + body + QStringLiteral("(\\s|$)"),
+                              QRegularExpression::MultilineOption);
+}
+
+int linesWith(const QString &text, const QStringList &words, bool wholeLine) {
+    int n = 0;
+    for (auto it = printedLine(words, wholeLine).globalMatch(text); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
 QString pdfFirstPageToPng(const QString &pdfPath, int dotsPerInch) {
     const QFileInfo fi(pdfPath);
     const QString stem = fi.absolutePath() + u'/' + fi.completeBaseName();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,11 @@ namespace testsupport {
 QString pdfText(const QString &path);
 // The pages of that text.
 QStringList pdfPages(const QString &path);
+// A printed line holding these words in this order with nothing but spaces between them;
+// with wholeLine, a line holding nothing else.
+QRegularExpression printedLine(const QStringList &words, bool wholeLine = false);
+// How many lines of the text match printedLine.
+int linesWith(const QString &text, const QStringList &words, bool wholeLine = false);
 // Renders the first page of a PDF to a PNG beside it (pdftoppm) and returns the PNG's path.
 QString pdfFirstPageToPng(const QString &pdfPath, int dotsPerInch = 100);
 
