@@ -1,0 +1,184 @@
+#include "journal/entry_actions.h"
+
+#include "db/data_module.h"
+#include "journal/hours_upkeep.h"
+#include "platform/data/db_error.h"
+#include "platform/widgets/clock.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace journal {
+
+namespace {
+
+const QString kInsertEntry = QStringLiteral(
+    "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod,ok, prize, "
+    "id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(:w_id, :i_id, :o_id, :cena, :kol_vo, :brak, "
+    ":data, :smena, 0, :time, :vvod, 'no', 0, :id_doc, :id_doc_item, 0, 0, 0) returning id");
+// The day the entry is on before the update; the row stays locked until the save ends.
+const QString kEntryDay =
+    QStringLiteral("select w_id, smena, data from accounts_dep.smena where id=:id for update");
+const QString kUpdateEntry = QStringLiteral(
+    "update accounts_dep.SMENA set w_id=:w_id, i_id=:i_id, o_id=:o_id, cena=:cena, kol_vo=:kol_vo, brak=:brak, "
+    "data=:data, smena=:smena, color=0, time=:time, vvod=:vvod, prize=0, id_doc=:id_doc, id_doc_item=:id_doc_item, "
+    "f_gds_qty_use=0, id_gds_use=0, id_cons_use=0 where id=:id");
+const QString kInsertMaterial = QStringLiteral(
+    "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
+    "values(:id_smena, :id_gds_use, :f_qty_use, :id_cons_use)");
+const QString kDeleteMaterial = QStringLiteral("delete from accounts_dep.smena_gds_use where id=:id");
+const QString kInsertPerson =
+    QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values(:s_id,:p_id)");
+const QString kDeletePerson = QStringLiteral("delete from accounts_dep.person_temp where id=:id");
+const QString kDivide = QStringLiteral("select accounts_dep.divide_between_person(:s_id)");
+
+// One day of one worker in one shift: what the timesheet upkeep recomputes.
+struct Day {
+    qint64 worker;
+    int shift;
+    QDate date;
+    auto key() const { return std::make_tuple(worker, shift, date.toJulianDay()); }
+    bool operator==(const Day &o) const { return key() == o.key(); }
+    bool operator<(const Day &o) const { return key() < o.key(); }
+};
+
+// Runs one statement with its parameters in the action's transaction.
+void run(db::DataModule &dm, const QString &statement, const QVariantMap &params) {
+    platform::Command c(dm.ADO_DB);
+    c.setSql(statement);
+    for (auto it = params.begin(); it != params.end(); ++it) c.setParam(it.key(), it.value());
+    c.execute();
+}
+
+} // namespace
+
+double priceFactor(bool weekend, int shift) {
+    double factor = weekend ? 2.0 : 1.0;
+    if (shift == 3) factor *= 1.2;
+    if (shift == 4) factor *= 1.5;
+    return factor;
+}
+
+QString priceText(double price) {
+    QString s = QString::number(price, 'f', 4);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+double storedPrice(const EntryPrice &price, bool weekend, int shift) {
+    const double value = price.stored ? price.value : price.value * priceFactor(weekend, shift);
+    return priceText(value).toDouble();
+}
+
+SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
+    SaveResult result;
+    result.price = storedPrice(f.price, f.weekend, f.shift);
+    const QVariantMap values{
+        {QStringLiteral("w_id"), f.workerId},
+        {QStringLiteral("i_id"), f.productId},
+        {QStringLiteral("o_id"), f.operId},
+        {QStringLiteral("cena"), result.price},
+        {QStringLiteral("kol_vo"), f.quantity},
+        {QStringLiteral("brak"), f.defects},
+        {QStringLiteral("data"), f.date},
+        {QStringLiteral("smena"), f.shift},
+        {QStringLiteral("time"), f.hours},
+        {QStringLiteral("vvod"), platform::Clock::today()},
+        {QStringLiteral("id_doc"), f.requisitionId},
+        {QStringLiteral("id_doc_item"), f.lineId},
+    };
+
+    platform::Transaction t(dm.ADO_DB);
+    std::vector<Day> days{{f.workerId, f.shift, f.date}};
+    if (entryId == 0) {
+        platform::Command insert(dm.ADO_DB);
+        insert.setSql(kInsertEntry);
+        for (auto it = values.begin(); it != values.end(); ++it) insert.setParam(it.key(), it.value());
+        insert.execute();
+        result.entryId = insert.returned(QStringLiteral("id")).asInt64();
+    } else {
+        std::optional<Day> left;
+        dm.runControl(
+            kEntryDay,
+            [&](platform::Dataset &q) {
+                if (!q.isEmpty())
+                    left = Day{q.field(QStringLiteral("w_id")).asInt64(), q.field(QStringLiteral("smena")).asInt(),
+                               q.field(QStringLiteral("data")).asDate()};
+            },
+            {{QStringLiteral("id"), entryId}});
+        if (!left) return {SaveOutcome::Gone, entryId, result.price};
+        QVariantMap update = values;
+        update.insert(QStringLiteral("id"), entryId);
+        run(dm, kUpdateEntry, update);
+        result.entryId = entryId;
+        if (!(*left == days.front())) days.push_back(*left);
+    }
+
+    // Both days in one order for every client, so two saves never wait for each other's
+    // timesheet rows crosswise.
+    std::sort(days.begin(), days.end());
+    dm.H_Tabel_1.close();
+    dm.H_Tabel_2.close();
+    dm.H_Tabel_3.close();
+    for (const Day &d : days) syncTimesheetDay(dm, d.worker, d.shift, d.date);
+
+    platform::Dataset &journal = dm.journalQuery(f.shift);
+    const int recNo = journal.recNo();
+    journal.close();
+    journal.open();
+    if (entryId == 0)
+        journal.locate(QStringLiteral("id"), result.entryId);
+    else if (!journal.isEmpty() && recNo >= 1)
+        journal.setRecNo(recNo);
+
+    t.commit();
+    return result;
+}
+
+MaterialOutcome addMaterial(db::DataModule &dm, qint64 entryId, qint64 goodsId, qint64 batchId, double quantity) {
+    platform::Transaction t(dm.ADO_DB);
+    try {
+        run(dm, kInsertMaterial,
+            {{QStringLiteral("id_smena"), entryId},
+             {QStringLiteral("id_gds_use"), goodsId},
+             {QStringLiteral("f_qty_use"), quantity},
+             {QStringLiteral("id_cons_use"), batchId}});
+    } catch (const platform::DbError &e) {
+        if (e.message().contains(kBatchExceeded)) return MaterialOutcome::ExceedsBatch;
+        throw;
+    }
+    t.commit();
+    return MaterialOutcome::Added;
+}
+
+void deleteMaterial(db::DataModule &dm, qint64 rowId) {
+    platform::Transaction t(dm.ADO_DB);
+    run(dm, kDeleteMaterial, {{QStringLiteral("id"), rowId}});
+    t.commit();
+}
+
+void addBrigadeMember(db::DataModule &dm, qint64 entryId, qint64 personId) {
+    platform::Transaction t(dm.ADO_DB);
+    run(dm, kInsertPerson, {{QStringLiteral("s_id"), entryId}, {QStringLiteral("p_id"), personId}});
+    t.commit();
+}
+
+void removeBrigadeMember(db::DataModule &dm, qint64 rowId) {
+    platform::Transaction t(dm.ADO_DB);
+    run(dm, kDeletePerson, {{QStringLiteral("id"), rowId}});
+    t.commit();
+}
+
+void divideEntry(db::DataModule &dm, qint64 entryId) {
+    platform::Transaction t(dm.ADO_DB);
+    run(dm, kDivide, {{QStringLiteral("s_id"), entryId}});
+    t.commit();
+}
+
+} // namespace journal

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+namespace db {
+class DataModule;
+}
+
+// What the entry dialog and its material window write, without a window: saving an entry
+// with its timesheet upkeep, its material rows, its brigade and the division among the
+// brigade. Each runs its statements in one transaction on the data module's connection.
+namespace journal {
+
+// Price factors of an entry: a weekend day doubles the operation's price; the third
+// shift adds a fifth (x1.2), overtime a half (x1.5). Both apply together: a weekend
+// overtime entry is paid three times the operation's price.
+double priceFactor(bool weekend, int shift);
+
+// The price as it is written: rounded to 4 decimals, in its shortest form, with a decimal
+// point and no grouping ("1.2346", "12.5", "3").
+QString priceText(double price);
+
+// The price an entry is stored at. An operation's price gets the factors of the entry's
+// shift and weekend; a price read back from a stored entry already carries them and is
+// written as it is, so saving an entry again never multiplies its price again.
+struct EntryPrice {
+    double value = 0;
+    bool stored = false; // value is the entry's stored price, factors included
+};
+double storedPrice(const EntryPrice &price, bool weekend, int shift);
+
+// One entry as the dialog saves it.
+struct EntryFields {
+    qint64 workerId = 0;   // w_id
+    qint64 productId = 0;  // i_id
+    qint64 operId = 0;     // o_id
+    EntryPrice price;
+    double quantity = 0;   // kol_vo
+    int defects = 0;       // brak
+    int hours = 0;         // time
+    QDate date;            // data
+    int shift = 1;         // the journal's shift, 1 to 4
+    bool weekend = false;  // the journal's "Выходной"
+    qint64 requisitionId = 0; // id_doc, 0: none
+    qint64 lineId = 0;        // id_doc_item, 0: none
+};
+
+enum class SaveOutcome {
+    Saved,
+    Gone, // the entry being edited no longer exists (another client deleted it)
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    qint64 entryId = 0;  // the entry's id (the new one after an insert)
+    double price = 0;    // the price written
+};
+
+// Saves an entry: inserts it (entryId 0, marked "no", saved today) or updates the entry
+// entryId (its mark stays); brings the timesheet day of the entry up to date and, when an
+// edit moved the entry to another worker, shift or date, the day it left as well;
+// re-reads the journal query of the shift and puts it on the entry (after an insert) or
+// back on the row it was on (after an update). All of it is one transaction: when any
+// part fails, nothing of the save stays and the error is thrown.
+SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &fields);
+
+// The message of the database when a consumption is larger than what is left of the
+// batch at the moment of the insert (the material window shows the same words for its own
+// check).
+inline const QString kBatchExceeded = QStringLiteral("Расход ТМЦ не может быть больше партии!");
+
+enum class MaterialOutcome {
+    Added,
+    ExceedsBatch, // refused: more than the batch has left; nothing was written
+};
+
+// Records that the entry consumed quantity of the goods from the batch.
+MaterialOutcome addMaterial(db::DataModule &dm, qint64 entryId, qint64 goodsId, qint64 batchId, double quantity);
+// Removes one material row.
+void deleteMaterial(db::DataModule &dm, qint64 rowId);
+
+// Adds a person to the entry's brigade; removes one brigade row.
+void addBrigadeMember(db::DataModule &dm, qint64 entryId, qint64 personId);
+void removeBrigadeMember(db::DataModule &dm, qint64 rowId);
+// Divides the entry among its brigade through the database (see divide_between_person):
+// a second division finds the brigade consumed and changes nothing.
+void divideEntry(db::DataModule &dm, qint64 entryId);
+
+} // namespace journal

@@ -1,0 +1,182 @@
+// Saving an entry without the dialog: the row written, the price factors applied once, the
+// timesheet days kept, the journal re-read, and all of it or nothing.
+#include "entry_fixture.h"
+
+#include "platform/data/db_error.h"
+
+namespace {
+
+class EntrySaveTest : public EntryFixture {
+protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        dm = std::make_unique<db::DataModule>(db.defaults());
+        for (int shift = 1; shift <= 4; ++shift) {
+            dm->journalQuery(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
+            dm->journalQuery(shift).setParam(QStringLiteral("data"), kWednesday);
+            dm->journalQuery(shift).open();
+        }
+    }
+    void TearDown() override {
+        dm.reset();
+        EntryFixture::TearDown();
+    }
+    // A new entry of worker 101: operation 1 of product 1 at its price 12.345, requisition 1
+    // line 950001, on the journal's Wednesday in shift 1.
+    static journal::EntryFields newEntry() {
+        journal::EntryFields f;
+        f.workerId = 101;
+        f.productId = 1;
+        f.operId = 1;
+        f.price = {12.345, false};
+        f.quantity = 10;
+        f.hours = 8;
+        f.date = kWednesday;
+        f.shift = 1;
+        f.requisitionId = 1;
+        f.lineId = 950001;
+        return f;
+    }
+    std::unique_ptr<db::DataModule> dm;
+};
+
+TEST_F(EntrySaveTest, WritesTheDescribedInsertRow) {
+    // Worker 1234, product 56, operation 789, price 12.5, quantity 10,5, no defects, 8
+    // hours, shift 1, 5 March 2024 saved on 6 March 2024, requisition 1001, line 2002.
+    db.admin(QStringLiteral("insert into accounts_dep.izdel(id, marka) values (56, 'ЗГ-56'); "
+                            "insert into accounts_dep.oper(id, vid, naimen, i_id, cena_new) values (789, 1, 0, 56, 12.5);"));
+    journal::EntryFields f;
+    f.workerId = 1234;
+    f.productId = 56;
+    f.operId = 789;
+    f.price = {12.5, false};
+    f.quantity = platform::toDouble(QStringLiteral("10,5"));
+    f.defects = 0;
+    f.hours = 8;
+    f.date = QDate(2024, 3, 5);
+    f.shift = 1;
+    f.requisitionId = 1001;
+    f.lineId = 2002;
+    const journal::SaveResult r = journal::saveEntry(*dm, 0, f);
+    ASSERT_EQ(r.outcome, journal::SaveOutcome::Saved);
+    EXPECT_GT(r.entryId, 0);
+    EXPECT_EQ(entryRow(r.entryId), QStringLiteral("1234|56|789|12.5|10.5|0|2024-03-05|1|0|8|2024-03-06 00:00:00|no|0|"
+                                                  "1001|2002|0|0|0"));
+    EXPECT_EQ(timesheet(1234, 1), QStringLiteral("0,0,0,0,8,0,0,0,0,0"));
+}
+
+TEST_F(EntrySaveTest, AppliesTheFactorsOnceAndEditsKeepTheStoredPrice) {
+    journal::EntryFields f = newEntry();
+    f.shift = 4;
+    f.weekend = true;
+    const journal::SaveResult r = journal::saveEntry(*dm, 0, f);
+    EXPECT_EQ(entryRow(r.entryId, QStringLiteral("cena")), QStringLiteral("37.035")) << "weekend overtime: 3 x 12.345";
+
+    // Opened for editing: the stored price, saved twice.
+    f.price = {r.price, true};
+    f.quantity = 12;
+    for (int press = 1; press <= 2; ++press) {
+        journal::saveEntry(*dm, r.entryId, f);
+        EXPECT_EQ(entryRow(r.entryId, QStringLiteral("cena, kol_vo")), QStringLiteral("37.035|12")) << "press " << press;
+    }
+    // The operation chosen anew on a weekday: its price times the overtime factor.
+    f.weekend = false;
+    f.operId = 2;
+    f.price = {5, false};
+    journal::saveEntry(*dm, r.entryId, f);
+    journal::saveEntry(*dm, r.entryId, f);
+    EXPECT_EQ(entryRow(r.entryId, QStringLiteral("o_id, cena, ok")), QStringLiteral("2|7.5|no"));
+}
+
+TEST_F(EntrySaveTest, KeepsEveryKeyBeyond32Bits) {
+    journal::EntryFields f = newEntry();
+    f.requisitionId = kBigRequisition;
+    f.lineId = kBigLine;
+    f.price = {1234.5678, false};
+    const journal::SaveResult r = journal::saveEntry(*dm, 0, f);
+    EXPECT_EQ(entryRow(r.entryId, QStringLiteral("id_doc, id_doc_item, cena")),
+              QStringLiteral("900000000000777|900000000000888|1234.5678"));
+}
+
+TEST_F(EntrySaveTest, AnEditThatMovesTheEntryCorrectsTheDayItLeftAndTheDayItLandsOn) {
+    const qint64 moved = insertEntry(101, 1, kWednesday, 8);
+    insertEntry(101, 1, kWednesday, 3, 10, 0, 12.345, 2);
+    insertEntry(102, 1, kWednesday.addDays(1), 5);
+    testsupport::rebuildTimesheet(db);
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,11,0,0,0,0"));
+
+    journal::EntryFields f = newEntry();
+    f.workerId = 102;
+    f.date = kWednesday.addDays(1);
+    f.price = {12.345, true};
+    journal::saveEntry(*dm, moved, f);
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,3,0,0,0,0")) << "the day it left keeps the other entry";
+    EXPECT_EQ(timesheet(102, 1), QStringLiteral("0,0,0,0,0,0,13,0,0,0"));
+    expectTimesheetMatchesEntries();
+
+    // Moved on to another worker's month without other entries: the row it left goes.
+    f.workerId = 103;
+    f.date = QDate(2024, 4, 2);
+    journal::saveEntry(*dm, moved, f);
+    EXPECT_EQ(timesheet(102, 1), QStringLiteral("0,0,0,0,0,0,5,0,0,0"));
+    EXPECT_EQ(timesheet(103, 1, 4), QStringLiteral("0,8,0,0,0,0,0,0,0,0"));
+    expectTimesheetMatchesEntries();
+}
+
+TEST_F(EntrySaveTest, RereadsTheJournalAndStandsOnTheNewEntryOrTheRowItWasOn) {
+    insertEntry(101, 1, kWednesday);
+    insertEntry(103, 1, kWednesday);
+    platform::Dataset &j = dm->journalQuery(1);
+    j.close();
+    j.open();
+    journal::EntryFields f = newEntry();
+    f.workerId = 102; // listed between the two by name
+    const journal::SaveResult r = journal::saveEntry(*dm, 0, f);
+    EXPECT_EQ(j.recordCount(), 3);
+    EXPECT_EQ(j.field(QStringLiteral("id")).asInt64(), r.entryId);
+    EXPECT_EQ(j.recNo(), 2);
+
+    j.setRecNo(3);
+    f.workerId = 105; // now last by name
+    f.price = {12.345, true};
+    journal::saveEntry(*dm, r.entryId, f);
+    EXPECT_EQ(j.recNo(), 3) << "back on the record number it had";
+}
+
+TEST_F(EntrySaveTest, AFailureAfterTheInsertLeavesNoRowAndNoTimesheetChange) {
+    insertEntry(101, 1, kWednesday, 5);
+    testsupport::rebuildTimesheet(db);
+    db.admin(QStringLiteral("create function public.refuse() returns trigger language plpgsql as $$ begin "
+                            "raise exception 'Табель недоступен'; end $$; create trigger refuse before insert or "
+                            "update on accounts_dep.h_tabel for each row execute function public.refuse();"));
+    const QString entriesBefore = count(QStringLiteral("accounts_dep.smena"));
+    try {
+        journal::saveEntry(*dm, 0, newEntry());
+        ADD_FAILURE() << "the save should have failed";
+    } catch (const platform::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Табель недоступен"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(dm->ADO_DB.inTransaction());
+    EXPECT_EQ(count(QStringLiteral("accounts_dep.smena")), entriesBefore);
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,5,0,0,0,0"));
+
+    // The same save once the timesheet takes it again: one entry, one day.
+    db.admin(QStringLiteral("drop trigger refuse on accounts_dep.h_tabel"));
+    journal::saveEntry(*dm, 0, newEntry());
+    EXPECT_EQ(count(QStringLiteral("accounts_dep.smena")).toInt(), entriesBefore.toInt() + 1);
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,13,0,0,0,0"));
+    expectTimesheetMatchesEntries();
+}
+
+TEST_F(EntrySaveTest, AnEntryDeletedMeanwhileIsNotWrittenAgain) {
+    const qint64 id = insertEntry(101, 1, kWednesday);
+    testsupport::rebuildTimesheet(db);
+    db.admin(QStringLiteral("delete from accounts_dep.smena where id = %1").arg(id));
+    journal::EntryFields f = newEntry();
+    f.price = {12.345, true};
+    EXPECT_EQ(journal::saveEntry(*dm, id, f).outcome, journal::SaveOutcome::Gone);
+    EXPECT_EQ(count(QStringLiteral("accounts_dep.smena")), QStringLiteral("0"));
+    EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,8,0,0,0,0")) << "nothing touched";
+}
+
+} // namespace
