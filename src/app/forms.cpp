@@ -7,7 +7,9 @@
 #include "catalogs/operations_window.h"
 #include "catalogs/product_picker.h"
 #include "catalogs/worker_picker.h"
+#include "journal/entry_dialog.h"
 #include "journal/journal_window.h"
+#include "journal/material_window.h"
 #include "login/login_window.h"
 #include "reports/reports_window.h"
 #include "reports/timesheet_window.h"
@@ -49,7 +51,7 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form8 = new catalogs::OperationTypesWindow(data, main);
     f.Form9 = new catalogs::OperationTypeEditor(data, main);
     f.Form10 = new catalogs::OperationEditor(data, main);
-    f.Form11 = pending("TForm11", QString());
+    f.Form11 = new journal::EntryDialog(data, main);
     f.Form18 = new reports::ReportsWindow(data, main);
     f.Form19 = new reports::TimesheetWindow(data, main);
     f.Form21 = pending("TForm21", QString());
@@ -58,7 +60,7 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form17 = pending("TForm17", QString());
     f.Form20 = pending("TForm20", QString());
     f.Form22 = new catalogs::NormsWindow(data, main);
-    f.Form24 = pending("TForm24", QStringLiteral("Материал"));
+    f.Form24 = new journal::MaterialWindow(data, main);
     f.Form25 = pending("TForm25", QString());
 
     // Who opens whom.
@@ -72,6 +74,10 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form10->typePicker = f.Form8;
     journal->timesheetWindow = f.Form19;
     journal->reportsWindow = f.Form18;
+    journal->entryDialog = f.Form11;
+    f.Form11->workerPicker = f.Form5;
+    f.Form11->operationsWindow = f.Form4;
+    f.Form11->materialWindow = f.Form24;
     f.Form23->onLoggedIn = [journal](const login::LoggedIn &who) {
         journal->applyLogin(who);
         journal->exec();

@@ -18,8 +18,10 @@ class ProductPicker;
 class WorkerPicker;
 } // namespace catalogs
 namespace journal {
+class EntryDialog;
 class JournalWindow;
-}
+class MaterialWindow;
+} // namespace journal
 namespace login {
 class LoginWindow;
 }
@@ -54,7 +56,7 @@ struct Forms {
     catalogs::OperationTypesWindow *Form8 = nullptr;
     catalogs::OperationTypeEditor *Form9 = nullptr;
     catalogs::OperationEditor *Form10 = nullptr;
-    QDialog *Form11 = nullptr; // entry dialog
+    journal::EntryDialog *Form11 = nullptr;
     reports::ReportsWindow *Form18 = nullptr;   // reports
     reports::TimesheetWindow *Form19 = nullptr; // time timesheet
     QDialog *Form21 = nullptr; // report layouts
@@ -63,7 +65,7 @@ struct Forms {
     QDialog *Form17 = nullptr;
     QDialog *Form20 = nullptr;
     catalogs::NormsWindow *Form22 = nullptr;
-    QDialog *Form24 = nullptr; // materials
+    journal::MaterialWindow *Form24 = nullptr;
     QDialog *Form25 = nullptr; // report layout
 
     // Owners: the data module, the journal (parent of every other window but the login)

@@ -9,7 +9,7 @@
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
-#include "platform/widgets/numeric_keys.h"
+#include "platform/widgets/numeric_key_filter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -53,7 +53,7 @@ OperationEditor::OperationEditor(db::DataModule &dm, QWidget *parent) : QDialog(
     }
     productButton->setFixedWidth(28);
     typeButton->setFixedWidth(28);
-    platform::acceptDecimalKeys(priceEdit);
+    platform::allowNumericKeys(priceEdit);
     auto *grid = new QGridLayout(group);
     grid->addWidget(productLabel, 0, 0);
     grid->addWidget(productEdit, 0, 1);

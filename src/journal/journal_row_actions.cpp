@@ -45,7 +45,7 @@ void JournalWindow::rowDoubleClicked() {
         acceptEntry();
         return;
     }
-    // Other users see the entry in the entry dialog (view mode).
+    viewEntry();
 }
 
 } // namespace journal

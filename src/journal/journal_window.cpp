@@ -145,6 +145,8 @@ QLayout *JournalWindow::buildBottomRow() {
     cancelButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Отмена"), 90);
     refreshButton = form::button(this, QStringLiteral("Button8"), QStringLiteral("Обновить"), 90);
     exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 90);
+    connect(addButton, &QPushButton::clicked, this, &JournalWindow::addEntry);
+    connect(editButton, &QPushButton::clicked, this, &JournalWindow::editEntry);
     connect(deleteButton, &QPushButton::clicked, this, &JournalWindow::deleteEntry);
     connect(acceptButton, &QPushButton::clicked, this, &JournalWindow::acceptEntry);
     connect(refreshButton, &QPushButton::clicked, this, &JournalWindow::reloadDay);

@@ -37,6 +37,9 @@ class TimesheetWindow;
 
 namespace journal {
 
+class EntryDialog;
+struct JournalState;
+
 // The journal window (TForm1): one day's entries of one shift, the door to everything
 // else. Created hidden at start-up; shown modally once somebody has logged in; closing it
 // ends the program.
@@ -90,6 +93,7 @@ public:
     // Windows the menu opens, set by the composition root.
     reports::TimesheetWindow *timesheetWindow = nullptr;
     reports::ReportsWindow *reportsWindow = nullptr;
+    EntryDialog *entryDialog = nullptr;                             // the entry dialog
 
     QRadioButton *shiftButton(int shift) const;
     platform::DatasetModel *shiftSource(int shift) const;
@@ -113,6 +117,10 @@ public slots:
     void openTimesheet();
     // "Сводные отчеты": the reports, proposing the previous calendar month.
     void openSummaryReports();
+    // The entry dialog: a new entry, the current entry to change, the current entry shown.
+    void addEntry();
+    void editEntry();
+    void viewEntry();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -124,6 +132,7 @@ private:
     QWidget *buildGrid();
     QLayout *buildBottomRow();
     void applyRoleRules(login::Role role);
+    void showEntry(bool (EntryDialog::*prepare)(const JournalState &));
     void reopenAll(bool setDate);
     bool drawMark(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx);
 

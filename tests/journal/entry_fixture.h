@@ -5,6 +5,13 @@
 #include "journal/entry_actions.h"
 #include "journal/entry_dialog.h"
 #include "journal/material_window.h"
+#include "platform/widgets/lookup_list.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
 
 // The journal with requisitions, product attributes and materials in stock, for the entry
 // dialog, its save and its material window.
@@ -17,6 +24,7 @@
 //    "Краска ral 9016 белая" (batch 700003, 50); goods 50004 "Грунт ГФ-021" has no batch.
 class EntryFixture : public JournalFixture {
 protected:
+    static constexpr qint64 kLine = 950001;
     static constexpr qint64 kBigRequisition = 900000000000777;
     static constexpr qint64 kBigLine = 900000000000888;
 
@@ -40,24 +48,6 @@ insert into mnf_doc.doc_item(id, id_doc, n_pos, id_gds, f_qty) values
 )SQL"));
     }
 
-    // One entry of the seeded catalog written straight into the table; returns its id.
-    qint64 insertEntry(int w, int shift, const QDate &day, int hours = 8, double qty = 10, int brak = 0,
-                       double price = 12.345, int oper = 1, qint64 requisition = 1, qint64 line = 950001) {
-        return db.adminValue(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, "
-                                            "smena, time, id_doc, id_doc_item) select %1, o.i_id, o.id, %2, %3, %4, '%5', "
-                                            "%6, %7, %8, %9 from accounts_dep.oper o where o.id = %10 returning id")
-                                 .arg(w)
-                                 .arg(price)
-                                 .arg(qty)
-                                 .arg(brak)
-                                 .arg(day.toString(Qt::ISODate))
-                                 .arg(shift)
-                                 .arg(hours)
-                                 .arg(requisition)
-                                 .arg(line)
-                                 .arg(oper))
-            .toLongLong();
-    }
     // Columns of one entry joined by "|".
     QString entryRow(qint64 id, const QString &columns = QStringLiteral(
                                     "w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod, ok, prize, "
@@ -69,17 +59,40 @@ insert into mnf_doc.doc_item(id, id_doc, n_pos, id_gds, f_qty) values
     QString count(const QString &table, const QString &where = QStringLiteral("true")) {
         return db.adminValue(QStringLiteral("select count(*) from %1 where %2").arg(table, where));
     }
-    // Days 1 to 10 of a worker's timesheet row, "none" when there is no row.
-    QString timesheet(int w, int shift, int month = 3, int year = 2024) {
-        return db.adminValue(QStringLiteral("select coalesce((select concat_ws(',', d1,d2,d3,d4,d5,d6,d7,d8,d9,d10) "
-                                            "from accounts_dep.h_tabel where w_id=%1 and smena=%2 and month=%3 and year=%4), "
-                                            "'none')")
-                                 .arg(w)
-                                 .arg(shift)
-                                 .arg(month)
-                                 .arg(year));
+    // The control of a window by its name.
+    template <class T>
+    static T *child(QWidget *w, const char *name) {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
     }
-    void expectTimesheetMatchesEntries() { EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0")); }
+    static journal::EntryDialog &dialog() { return *app::forms().Form11; }
+    static journal::MaterialWindow &materialWindow() { return *app::forms().Form24; }
+    // Runs inside while window is shown modally by open (which must show it); closes the
+    // window afterwards if inside left it open. Fails when the window was not shown.
+    static void whileShown(QDialog &window, const std::function<void()> &inside, const std::function<void()> &open) {
+        bool shown = false;
+        QTimer::singleShot(0, &window, [&] {
+            if (!window.isVisible()) return;
+            shown = true;
+            inside();
+            if (window.isVisible()) window.reject();
+        });
+        open();
+        QCoreApplication::processEvents(); // a window that was not shown: the check runs now
+        EXPECT_TRUE(shown) << window.objectName().toStdString() << " was not shown";
+    }
+    // open does not show window.
+    static void expectNotShown(QDialog &window, const std::function<void()> &open) {
+        bool shown = false;
+        QTimer::singleShot(0, &window, [&] {
+            shown = window.isVisible();
+            if (shown) window.reject();
+        });
+        open();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown) << window.objectName().toStdString() << " was shown";
+    }
 
     double enamelStock = 10;
 };

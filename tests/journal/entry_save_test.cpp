@@ -99,9 +99,9 @@ TEST_F(EntrySaveTest, KeepsEveryKeyBeyond32Bits) {
 }
 
 TEST_F(EntrySaveTest, AnEditThatMovesTheEntryCorrectsTheDayItLeftAndTheDayItLandsOn) {
-    const qint64 moved = insertEntry(101, 1, kWednesday, 8);
-    insertEntry(101, 1, kWednesday, 3, 10, 0, 12.345, 2);
-    insertEntry(102, 1, kWednesday.addDays(1), 5);
+    const qint64 moved = add({.docItem = kLine});
+    add({.oper = 2, .hours = 3, .docItem = kLine});
+    add({.worker = 102, .day = kWednesday.addDays(1), .hours = 5, .docItem = kLine});
     testsupport::rebuildTimesheet(db);
     EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,11,0,0,0,0"));
 
@@ -124,8 +124,8 @@ TEST_F(EntrySaveTest, AnEditThatMovesTheEntryCorrectsTheDayItLeftAndTheDayItLand
 }
 
 TEST_F(EntrySaveTest, RereadsTheJournalAndStandsOnTheNewEntryOrTheRowItWasOn) {
-    insertEntry(101, 1, kWednesday);
-    insertEntry(103, 1, kWednesday);
+    add({.docItem = kLine});
+    add({.worker = 103, .docItem = kLine});
     platform::Dataset &j = dm->journalQuery(1);
     j.close();
     j.open();
@@ -144,7 +144,7 @@ TEST_F(EntrySaveTest, RereadsTheJournalAndStandsOnTheNewEntryOrTheRowItWasOn) {
 }
 
 TEST_F(EntrySaveTest, AFailureAfterTheInsertLeavesNoRowAndNoTimesheetChange) {
-    insertEntry(101, 1, kWednesday, 5);
+    add({.hours = 5, .docItem = kLine});
     testsupport::rebuildTimesheet(db);
     db.admin(QStringLiteral("create function public.refuse() returns trigger language plpgsql as $$ begin "
                             "raise exception 'Табель недоступен'; end $$; create trigger refuse before insert or "
@@ -169,7 +169,7 @@ TEST_F(EntrySaveTest, AFailureAfterTheInsertLeavesNoRowAndNoTimesheetChange) {
 }
 
 TEST_F(EntrySaveTest, AnEntryDeletedMeanwhileIsNotWrittenAgain) {
-    const qint64 id = insertEntry(101, 1, kWednesday);
+    const qint64 id = add({.docItem = kLine});
     testsupport::rebuildTimesheet(db);
     db.admin(QStringLiteral("delete from accounts_dep.smena where id = %1").arg(id));
     journal::EntryFields f = newEntry();

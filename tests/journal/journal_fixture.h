@@ -9,6 +9,7 @@
 #include "platform/widgets/messages.h"
 #include "support/builders.h"
 #include "support/test_db.h"
+#include "support/ui_driving.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -45,15 +46,19 @@ protected:
     // and operation exist.
     qint64 add(const testsupport::Entry &e) { return testsupport::add(db, e); }
     // The texts of one column of the grid, top to bottom.
-    static QStringList column(platform::DataGrid *grid, const QString &field) {
-        auto *m = grid->dataSource();
-        int col = -1;
-        for (int i = 0; i < int(m->columns().size()); ++i)
-            if (m->columns()[size_t(i)].field == field) col = i;
-        QStringList out;
-        for (int r = 0; r < m->rowCount(); ++r) out << m->data(m->index(r, col), Qt::DisplayRole).toString();
-        return out;
+    static QStringList column(platform::DataGrid *grid, const QString &field) { return testsupport::column(grid, field); }
+    // Days 1 to 10 of a worker's timesheet row, "none" when there is no row.
+    QString timesheet(int w, int shift, int month = 3, int year = 2024) {
+        return db.adminValue(QStringLiteral("select coalesce((select concat_ws(',', d1,d2,d3,d4,d5,d6,d7,d8,d9,d10) "
+                                            "from accounts_dep.h_tabel where w_id=%1 and smena=%2 and month=%3 and year=%4), "
+                                            "'none')")
+                                 .arg(w)
+                                 .arg(shift)
+                                 .arg(month)
+                                 .arg(year));
     }
+    // The timesheet as the month rebuild leaves it, row for row.
+    void expectTimesheetMatchesEntries() { EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0")); }
 
     testsupport::TestDatabase db;
     platform::MessageRecorder messages;

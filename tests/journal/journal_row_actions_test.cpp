@@ -4,18 +4,6 @@ namespace {
 
 class RowActionsTest : public JournalFixture {
 protected:
-    // d1..d31 of a worker's timesheet row, "none" when there is no row.
-    QString timesheet(int w, int shift, int month = 3, int year = 2024) {
-        return db.adminValue(QStringLiteral("select coalesce((select concat_ws(',', d1,d2,d3,d4,d5,d6,d7,d8,d9,d10) "
-                                            "from accounts_dep.h_tabel where w_id=%1 and smena=%2 and month=%3 and year=%4), "
-                                            "'none')")
-                                 .arg(w)
-                                 .arg(shift)
-                                 .arg(month)
-                                 .arg(year));
-    }
-    // The timesheet as the month rebuild leaves it, row for row.
-    void expectTimesheetMatchesEntries() { EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0")); }
     void rebuildTimesheet() { testsupport::rebuildTimesheet(db); }
     QString count(const QString &where) {
         return db.adminValue(QStringLiteral("select count(*) from accounts_dep.smena where ") + where);

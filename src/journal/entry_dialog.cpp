@@ -1,0 +1,649 @@
+#include "journal/entry_dialog.h"
+
+#include "db/data_module.h"
+#include "catalogs/operations_window.h"
+#include "catalogs/worker_picker.h"
+#include "db/statements.h"
+#include "journal/entry_actions.h"
+#include "journal/material_window.h"
+#include "platform/data/db_error.h"
+#include "platform/data/field_value.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/form_kit.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/lookup_list.h"
+#include "platform/widgets/messages.h"
+#include "platform/widgets/numeric_key_filter.h"
+
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStringList>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <optional>
+
+namespace journal {
+
+namespace form = platform::form;
+
+namespace {
+
+const QString kRequisitions = QStringLiteral("select id, s_caption from accounts_dep.v_mnf_requisition");
+const QString kRequisitionLines =
+    QStringLiteral("select id, id_doc, s_caption, id_gds, f_qty, s_gds_mc from accounts_dep.v_mnf_requisition_item");
+// The requisition and the line of one entry, read directly, whether or not the
+// requisition lists still show them.
+const QString kEntryRequisition = QStringLiteral(
+    "select format('Заявка № %s от %s', doc.s_number, to_char(doc.d_date, 'dd.mm.yyyy')) as s_caption, doc.id as id "
+    "from accounts_dep.smena smena inner join mnf_doc.doc doc on doc.id = smena.id_doc where smena.id = :id");
+const QString kEntryLine = QStringLiteral(
+    "select id::t_id, s_caption, 0::t_id as id_doc, 0::t_id as id_gds, 0::t_float as f_qty, 0::t_code as s_gds_mc "
+    "from accounts_dep.get_doc_item_caption_by_smena(:id)");
+const QString kMaterials = QStringList{
+    QStringLiteral("select sgu.id as id"),
+    QStringLiteral("      ,vcgi.s_caption"),
+    QStringLiteral("      ,cons_use.s_full_caption as s_cons_use_hl"),
+    QStringLiteral("      ,sgu.f_qty_use"),
+    QStringLiteral("from accounts_dep.smena_gds_use sgu"),
+    QStringLiteral("inner join accounts_dep.v_cmn_gds_in vcgi on vcgi.id = sgu.id_gds_use"),
+    QStringLiteral("left join accounts_dep.show_consignment(sgu.id_gds_use) cons_use on cons_use.id = sgu.id_cons_use"),
+    QStringLiteral("where sgu.id_smena = :id_smena"),
+}.join(u'\n');
+const QString kBrigade = QStringList{
+    QStringLiteral("select person_temp.id"),
+    QStringLiteral("      ,person.s_caption as s_caption"),
+    QStringLiteral("from accounts_dep.person_temp person_temp"),
+    QStringLiteral("inner join cmn_contractor.person person on person.id = person_temp.id_person"),
+    QStringLiteral("where person_temp.id_smena = :s_id"),
+}.join(u'\n');
+
+const QString kNoLines = QStringLiteral("id_doc=0");
+const QString kAllFieldsRequired = QStringLiteral("Все поля должны быть заполнены!");
+const QString kCannotSave = QStringLiteral("Невозможно сохранить данные в БД!");
+
+QString lineFilter(qint64 requisition) { return QStringLiteral("id_doc=%1").arg(requisition); }
+
+qint64 keyOf(const platform::LookupList *list) { return platform::FieldValue({}, list->keyValue()).asInt64(); }
+
+void enable(std::initializer_list<QWidget *> widgets, bool on) {
+    for (QWidget *w : widgets) w->setEnabled(on);
+}
+
+QLabel *boldLabel(QLabel *l) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+EntryDialog::EntryDialog(db::DataModule &dm, QWidget *parent)
+    : QDialog(parent), v_mnf_requisition(dm.ADO_DB, QStringLiteral("v_mnf_requisition")),
+      v_mnf_requisition_item(dm.ADO_DB, QStringLiteral("v_mnf_requisition_item")),
+      smena_gds_use(dm.ADO_DB, QStringLiteral("smena_gds_use")), fio_smena_gds(dm.ADO_DB, QStringLiteral("fio_smena_gds")),
+      dm_(dm) {
+    setObjectName(QStringLiteral("TForm11"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    v_mnf_requisition.setSql(kRequisitions);
+    v_mnf_requisition_item.setSql(kRequisitionLines);
+    v_mnf_requisition_item.setFilter(kNoLines);
+    v_mnf_requisition_item.setFiltered(true);
+    smena_gds_use.setSql(kMaterials);
+    smena_gds_use.setParam(QStringLiteral("id_smena"), 0);
+    fio_smena_gds.setSql(kBrigade);
+    fio_smena_gds.setParam(QStringLiteral("s_id"), -1);
+
+    auto *root = form::rootColumn(this, 8, 6);
+    root->addWidget(buildEntryBox());
+    root->addLayout(buildSaveRow());
+    root->addLayout(form::row({buildMaterials(), buildBrigade()}, 10), 1);
+
+    form::tabOrder({requisitionList, lineList, workerButton, operationButton, quantityEdit, hoursEdit, dateEdit,
+                    defectsEdit, saveButton, exitButton, materialsGrid, addMaterialButton, deleteMaterialButton,
+                    brigadeGrid, addMemberButton, removeMemberButton, divideButton});
+    // The wheel turns the focused requisition list wherever the mouse is over the dialog.
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    setFixedSize(761, 528);
+}
+
+QWidget *EntryDialog::buildEntryBox() {
+    entryBox = form::named<QGroupBox>(this, QStringLiteral("GroupBox1"), QStringLiteral("Закрыто мастером"));
+    QFont bold = entryBox->font();
+    bold.setBold(true);
+    entryBox->setFont(bold); // the caption and every label; the inputs get the plain font back
+    QWidget *box = entryBox;
+    QLabel *requisitionLabel, *lineLabel, *workerLabel, *operationLabel, *quantityLabel, *hoursLabel, *dateLabel,
+        *defectsLabel, *priceLabel;
+
+    requisitionList = form::labelled<platform::LookupList>(box, QStringLiteral("Label1"), QStringLiteral("Заявка"),
+                                                           QStringLiteral("LCB_id_doc"), &requisitionLabel);
+    requisitionList->setListSource(&v_mnf_requisition, QStringLiteral("id"), QStringLiteral("s_caption"));
+    connect(requisitionList, &platform::LookupList::closedUp, this, &EntryDialog::requisitionChosen);
+    connect(requisitionList, &platform::LookupList::stepped, this, &EntryDialog::requisitionChosen);
+
+    lineList = form::labelled<platform::LookupList>(box, QStringLiteral("Label2"), QStringLiteral("Строка"),
+                                                    QStringLiteral("LCB_id_doc_item"), &lineLabel);
+    lineList->setListSource(&v_mnf_requisition_item, QStringLiteral("id"), QStringLiteral("s_caption"));
+    connect(lineList, &platform::LookupList::closedUp, this, &EntryDialog::lineChosen);
+    connect(lineList, &platform::LookupList::stepped, this, &EntryDialog::lineChosen);
+
+    workerEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label3"), QStringLiteral("ФИО"), QStringLiteral("Edit1"),
+                                           &workerLabel);
+    workerButton = form::button(box, QStringLiteral("Button3"), QStringLiteral("..."));
+    operationEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label4"), QStringLiteral("Операция"),
+                                              QStringLiteral("Edit2"), &operationLabel);
+    operationButton = form::button(box, QStringLiteral("Button4"), QStringLiteral("..."));
+    for (QLineEdit *e : {workerEdit, operationEdit}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus); // no tab stop; a click opens the picker
+    }
+    for (QPushButton *b : {workerButton, operationButton}) b->setFixedWidth(28);
+    connect(workerButton, &QPushButton::clicked, this, &EntryDialog::chooseWorker);
+    connect(operationButton, &QPushButton::clicked, this, &EntryDialog::chooseOperation);
+
+    quantityEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label5"), QStringLiteral("Кол-во"),
+                                             QStringLiteral("Edit3"), &quantityLabel);
+    platform::allowNumericKeys(quantityEdit);
+    hoursEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label6"), QStringLiteral("Время"), QStringLiteral("Edit6"),
+                                          &hoursLabel);
+    hoursEdit->setText(QStringLiteral("0"));
+    platform::allowNumericKeys(hoursEdit, platform::NumericKeys::Digits);
+    dateEdit = form::labelled<QDateEdit>(box, QStringLiteral("Label7"), QStringLiteral("Дата"), QStringLiteral("DTimeP"),
+                                         &dateLabel);
+    dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    defectsEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label8"), QStringLiteral("Брак"), QStringLiteral("Edit4"),
+                                            &defectsLabel);
+    defectsEdit->setText(QStringLiteral("0"));
+    platform::allowNumericKeys(defectsEdit, platform::NumericKeys::Digits);
+    priceEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label9"), QStringLiteral("Цена"), QStringLiteral("Edit8"),
+                                          &priceLabel);
+    platform::allowNumericKeys(priceEdit);
+    priceEdit->setEnabled(false); // the price comes from the operation
+
+    QFont plain = bold;
+    plain.setBold(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{requisitionList, lineList, workerEdit, workerButton, operationEdit,
+                                                       operationButton, quantityEdit, hoursEdit, dateEdit, defectsEdit,
+                                                       priceEdit})
+        w->setFont(plain);
+    for (QLineEdit *e : {quantityEdit, hoursEdit, defectsEdit, priceEdit}) e->setFixedWidth(110);
+    dateEdit->setFixedWidth(110);
+
+    // Chosen step by step: the line once a requisition is shown, the worker once a line
+    // is, the operation once a worker is, the quantity and hours once an operation is.
+    enable({lineList, workerEdit, workerButton, operationEdit, operationButton, quantityEdit, hoursEdit}, false);
+
+    auto *g = new QGridLayout(box);
+    g->setContentsMargins(10, 14, 10, 10);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(8);
+    g->addWidget(requisitionLabel, 0, 0);
+    g->addWidget(requisitionList, 0, 1, 1, 6);
+    g->addWidget(lineLabel, 1, 0);
+    g->addWidget(lineList, 1, 1, 1, 6);
+    g->addWidget(workerLabel, 2, 0);
+    g->addLayout(form::row({workerEdit, workerButton}, 2), 2, 1, 1, 6);
+    g->addWidget(operationLabel, 3, 0);
+    g->addLayout(form::row({operationEdit, operationButton}, 2), 3, 1, 1, 6);
+    g->addWidget(quantityLabel, 4, 0);
+    g->addWidget(quantityEdit, 4, 1);
+    g->addWidget(hoursLabel, 4, 2, Qt::AlignRight);
+    g->addWidget(hoursEdit, 4, 3);
+    g->addWidget(dateLabel, 4, 4, Qt::AlignRight);
+    g->addWidget(dateEdit, 4, 5);
+    g->addWidget(defectsLabel, 5, 0);
+    g->addWidget(defectsEdit, 5, 1);
+    g->addWidget(priceLabel, 5, 2, Qt::AlignRight);
+    g->addWidget(priceEdit, 5, 3);
+    g->setColumnStretch(6, 1);
+    return entryBox;
+}
+
+QLayout *EntryDialog::buildSaveRow() {
+    entryNumberLabel = boldLabel(form::named<QLabel>(this, QStringLiteral("Label10")));
+    saveButton = form::button(this, QStringLiteral("Button1"), QStringLiteral("Запись"), 90);
+    exitButton = form::button(this, QStringLiteral("Button2"), QStringLiteral("Выход"), 90);
+    form::makeDefault(saveButton);
+    form::cancelsWith(this, exitButton);
+    connect(saveButton, &QPushButton::clicked, this, &EntryDialog::recordEntry);
+    connect(exitButton, &QPushButton::clicked, this, &EntryDialog::exitDialog);
+    return form::row({entryNumberLabel, form::Stretch{}, saveButton, exitButton});
+}
+
+QLayout *EntryDialog::buildMaterials() {
+    materialsLabel = boldLabel(
+        form::named<QLabel>(this, QStringLiteral("Label15"), QStringLiteral("Партия - № плавки, склад, остаток")));
+    materialsGrid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid1"));
+    form::accessibleName(materialsGrid, QStringLiteral("Расход ТМЦ"));
+    materialsSource_ = new platform::DatasetModel(
+        &smena_gds_use,
+        {{QStringLiteral("s_caption"), QStringLiteral("ТМЦ"), 205},
+         {QStringLiteral("s_cons_use_hl"), QStringLiteral("Партия"), 195},
+         {QStringLiteral("f_qty_use"), QStringLiteral("Расход"), 60, Qt::AlignRight | Qt::AlignVCenter}},
+        this);
+    materialsGrid->setDataSource(materialsSource_);
+    addMaterialButton = form::button(this, QStringLiteral("Button5"), QStringLiteral("Добавить"), 80);
+    deleteMaterialButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Удалить"), 80);
+    connect(addMaterialButton, &QPushButton::clicked, this, &EntryDialog::recordMaterial);
+    connect(deleteMaterialButton, &QPushButton::clicked, this, &EntryDialog::removeMaterial);
+    enable({materialsGrid, addMaterialButton, deleteMaterialButton}, false);
+    return form::column({materialsLabel, materialsGrid, form::buttonRow({addMaterialButton, deleteMaterialButton})}, 4);
+}
+
+QLayout *EntryDialog::buildBrigade() {
+    brigadeLabel = boldLabel(form::named<QLabel>(this, QStringLiteral("Label6"), QStringLiteral("Бригада")));
+    brigadeGrid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid2"));
+    form::accessibleName(brigadeGrid, QStringLiteral("Бригада"));
+    brigadeSource_ =
+        new platform::DatasetModel(&fio_smena_gds, {{QStringLiteral("s_caption"), QStringLiteral("Фамилия Имя Отчество"), 230}}, this);
+    brigadeGrid->setDataSource(brigadeSource_);
+    brigadeGrid->setFixedWidth(260);
+    addMemberButton = form::button(this, QStringLiteral("Button7"), QStringLiteral("Добавить"));
+    removeMemberButton = form::button(this, QStringLiteral("Button8"), QStringLiteral("Удалить"));
+    divideButton = form::button(this, QStringLiteral("Button9"), QStringLiteral("Сохранить"));
+    connect(addMemberButton, &QPushButton::clicked, this, &EntryDialog::addMember);
+    connect(removeMemberButton, &QPushButton::clicked, this, &EntryDialog::removeMember);
+    connect(divideButton, &QPushButton::clicked, this, &EntryDialog::divideAmongBrigade);
+    enable({brigadeGrid, addMemberButton, removeMemberButton, divideButton}, false);
+    return form::column({brigadeLabel, brigadeGrid, form::row({addMemberButton, removeMemberButton, divideButton}, 4)}, 4);
+}
+
+// Openers ----------------------------------------------------------------------------
+
+void EntryDialog::useRequisitionLists() {
+    v_mnf_requisition.close();
+    v_mnf_requisition_item.close();
+    v_mnf_requisition.setSql(kRequisitions);
+    v_mnf_requisition_item.setSql(kRequisitionLines);
+}
+
+void EntryDialog::prepareToAdd(const JournalState &journal) {
+    journal_ = journal;
+    dateEdit->setDate(journal.day);
+    workerEdit->clear();
+    operationEdit->clear();
+    quantityEdit->clear();
+    defectsEdit->setText(QStringLiteral("0"));
+    hoursEdit->setText(QStringLiteral("0"));
+    useRequisitionLists();
+    setWindowTitle(QStringLiteral("Заведение новой позиции"));
+    Tag = 1;
+    openedOperId_ = 0;
+    v_mnf_requisition.open();
+    v_mnf_requisition_item.setFilter(kNoLines);
+    v_mnf_requisition_item.setFiltered(true);
+    v_mnf_requisition_item.open();
+    smena_gds_use.close();
+    smena_gds_use.setParam(QStringLiteral("id_smena"), 0);
+    smena_gds_use.open();
+    requisitionList->setKeyValue(0);
+    lineList->setKeyValue(0);
+    enable({materialsGrid, brigadeGrid, addMaterialButton, deleteMaterialButton, addMemberButton, removeMemberButton,
+            divideButton},
+           false);
+    entryNumberLabel->clear();
+    EntryId = 0;
+}
+
+void EntryDialog::loadEntry(const platform::Dataset &j) {
+    auto text = [&j](const char *name) { return j.field(QLatin1String(name)).asString().trimmed(); };
+    Price = j.field(QStringLiteral("cena")).asDouble();
+    PriceIsStored = true;
+    EntryId = j.field(QStringLiteral("id")).asInt64();
+    showPrice();
+    dateEdit->setDate(j.field(QStringLiteral("data")).asDate());
+    workerEdit->setText(text("fio"));
+    operationEdit->setText(text("marka") + QStringLiteral("; ") + text("vid") + QStringLiteral("; ") +
+                           db::stageText(j.field(QStringLiteral("naimen")).asInt()));
+    quantityEdit->setText(text("kol_vo"));
+    defectsEdit->setText(text("brak"));
+    WorkerId = j.field(QStringLiteral("w_id")).asInt64();
+    ProductId = j.field(QStringLiteral("i_id")).asInt64();
+    OperId = j.field(QStringLiteral("o_id")).asInt64();
+    ProductStage = j.field(QStringLiteral("naimen")).asInt();
+    openedOperId_ = OperId;
+    hoursEdit->setText(QString::number(j.field(QStringLiteral("time")).asInt()));
+}
+
+bool EntryDialog::prepareToEdit(const JournalState &journal) {
+    platform::Dataset &j = dm_.journalQuery(journal.shift);
+    if (j.isEmpty() || j.field(QStringLiteral("ok")).asString() == QLatin1String("ok")) return false;
+    journal_ = journal;
+    useRequisitionLists();
+    setWindowTitle(QStringLiteral("Изменение данных о позиции"));
+    Tag = 2;
+    loadEntry(j);
+
+    const platform::FieldValue requisition = j.field(QStringLiteral("id_doc"));
+    const platform::FieldValue line = j.field(QStringLiteral("id_doc_item"));
+    if (requisition.isNull()) {
+        v_mnf_requisition_item.setFilter(kNoLines);
+    } else {
+        v_mnf_requisition_item.setFilter(lineFilter(requisition.asInt64()));
+        requisitionList->setKeyValue(requisition.asInt64());
+    }
+    v_mnf_requisition_item.setFiltered(true);
+    v_mnf_requisition_item.open();
+    if (!line.isNull()) lineList->setKeyValue(line.asInt64());
+    v_mnf_requisition.open();
+
+    reopenMaterials();
+    enable({workerButton, saveButton, operationButton, addMaterialButton, deleteMaterialButton}, true);
+    enable({addMemberButton, removeMemberButton, divideButton}, false);
+    enable({entryBox, workerEdit, operationEdit, quantityEdit, defectsEdit, hoursEdit, materialsGrid, requisitionList,
+            lineList},
+           true);
+    entryNumberLabel->setText(QString::number(EntryId));
+    fio_smena_gds.close();
+    return true;
+}
+
+bool EntryDialog::prepareToView(const JournalState &journal) {
+    platform::Dataset &j = dm_.journalQuery(journal.shift);
+    const std::initializer_list<QWidget *> locked{entryBox, saveButton, materialsGrid, addMaterialButton,
+                                                   deleteMaterialButton};
+    enable(locked, false);
+    enable({addMemberButton, removeMemberButton, divideButton}, false);
+    if (j.isEmpty()) {
+        enable(locked, true);
+        return false;
+    }
+    try {
+        journal_ = journal;
+        setWindowTitle(QStringLiteral("Просмотр данных о позиции"));
+        Tag = 3;
+        loadEntry(j);
+        v_mnf_requisition.close();
+        v_mnf_requisition_item.close();
+        v_mnf_requisition.setSql(kEntryRequisition);
+        v_mnf_requisition.setParam(QStringLiteral("id"), EntryId);
+        v_mnf_requisition.open();
+        v_mnf_requisition.first();
+        requisitionList->setKeyValue(v_mnf_requisition.isEmpty() ? QVariant() : v_mnf_requisition.field(QStringLiteral("id")).value());
+        v_mnf_requisition_item.setSql(kEntryLine);
+        v_mnf_requisition_item.setParam(QStringLiteral("id"), EntryId);
+        v_mnf_requisition_item.open();
+        v_mnf_requisition_item.first();
+        lineList->setKeyValue(v_mnf_requisition_item.isEmpty() ? QVariant()
+                                                               : v_mnf_requisition_item.field(QStringLiteral("id")).value());
+        reopenMaterials();
+        entryNumberLabel->setText(QString::number(EntryId));
+    } catch (...) {
+        enable(locked, true);
+        throw;
+    }
+    return true;
+}
+
+// The cascade --------------------------------------------------------------------------
+
+void EntryDialog::requisitionChosen() {
+    v_mnf_requisition_item.setFiltered(false);
+    const bool shown = !requisitionList->text().isEmpty();
+    v_mnf_requisition_item.setFilter(shown ? lineFilter(keyOf(requisitionList)) : kNoLines);
+    v_mnf_requisition_item.setFiltered(true);
+    if (shown) lineList->setEnabled(true);
+    lineList->setKeyValue(0);
+    operationEdit->clear();
+    workerEdit->clear();
+    OperId = PersonId = WorkerId = 0;
+}
+
+void EntryDialog::lineChosen() {
+    if (!lineList->text().isEmpty()) enable({workerEdit, workerButton}, true);
+    operationEdit->clear();
+    workerEdit->clear();
+    OperId = PersonId = WorkerId = 0;
+}
+
+void EntryDialog::chooseWorker() {
+    platform::guarded([this] {
+        const catalogs::WorkerChoice choice = workerPicker->pick();
+        if (!choice.chosen) return;
+        if (choice.worker) {
+            workerEdit->setText(choice.worker->fio);
+            WorkerId = choice.worker->workerId;
+            PersonId = choice.worker->personId;
+        }
+        operationEdit->clear();
+        OperId = 0;
+        dm_.Workers.close();
+        if (!workerEdit->text().isEmpty()) enable({operationEdit, operationButton}, true);
+    });
+}
+
+void EntryDialog::chooseOperation() {
+    platform::guarded([this] {
+        // Only the operations of the chosen line's product; none without a requisition.
+        std::optional<qint64> lineProduct;
+        if (!requisitionList->text().trimmed().isEmpty() || !lineList->text().isEmpty()) {
+            bool ok = false;
+            const qint64 product = v_mnf_requisition_item.isEmpty()
+                                       ? 0
+                                       : v_mnf_requisition_item.field(QStringLiteral("s_gds_mc")).asString().trimmed().toLongLong(&ok);
+            lineProduct = ok ? product : 0;
+        }
+        const std::optional<qint64> positionOn = Tag == 1 ? std::nullopt : std::optional<qint64>(openedOperId_);
+        if (const auto op = operationsWindow->pick(lineProduct, positionOn)) {
+            ProductId = op->productId;
+            OperId = op->operId;
+            ProductStage = op->stage;
+            Price = op->price;
+            PriceIsStored = false;
+            operationEdit->setText(op->caption);
+        }
+        showPrice();
+        fillEmpty(quantityEdit);
+        if (!operationEdit->text().isEmpty()) enable({quantityEdit, hoursEdit}, true);
+    });
+}
+
+void EntryDialog::showPrice() {
+    priceEdit->setText(platform::formatNumber(std::round(Price * 10000) / 10000));
+}
+
+// Saving ----------------------------------------------------------------------------
+
+void EntryDialog::recordEntry() {
+    platform::guarded([this] {
+        for (QLineEdit *e : {workerEdit, operationEdit, quantityEdit, defectsEdit, hoursEdit}) {
+            if (e->text().trimmed().isEmpty() || lineList->text().isEmpty() || requisitionList->text().isEmpty()) {
+                platform::errorBox(kAllFieldsRequired);
+                return;
+            }
+        }
+        // What was typed or pasted is read as numbers; what is not a number stops here.
+        const double quantity = platform::toDouble(quantityEdit->text());
+        const double required = v_mnf_requisition_item.isEmpty() ? 0 : v_mnf_requisition_item.field(QStringLiteral("f_qty")).asDouble();
+        if (quantity > required && required > 0) {
+            platform::errorBox(QStringLiteral("Количество изделий не может быть больше требуемого!"));
+            return;
+        }
+        const int defects = platform::toInt(defectsEdit->text());
+        const int hours = platform::toInt(hoursEdit->text());
+        if (defects > quantity) {
+            platform::errorBox(QStringLiteral("Брак не может быть больше количества!"));
+            return;
+        }
+
+        EntryFields f;
+        f.workerId = WorkerId;
+        f.productId = ProductId;
+        f.operId = OperId;
+        f.price = {Price, PriceIsStored};
+        f.quantity = quantity;
+        f.defects = defects;
+        f.hours = hours;
+        f.date = dateEdit->date();
+        f.shift = journal_.shift;
+        f.weekend = journal_.weekend;
+        f.requisitionId = keyOf(requisitionList);
+        f.lineId = keyOf(lineList);
+        const bool inserting = Tag == 1 && EntryId == 0;
+        const SaveResult saved = saveEntry(dm_, inserting ? 0 : EntryId, f);
+        if (saved.outcome == SaveOutcome::Gone) {
+            platform::errorBox(QStringLiteral("Позиция уже удалена"));
+            return;
+        }
+
+        EntryId = saved.entryId;
+        entryNumberLabel->setText(QString::number(EntryId));
+        if (inserting) reopenMaterials();
+        enable({addMaterialButton, deleteMaterialButton}, true);
+        if (Tag == 1) {
+            fio_smena_gds.close();
+            fio_smena_gds.setParam(QStringLiteral("s_id"), EntryId);
+            fio_smena_gds.open();
+            divideButton->setEnabled(true);
+            enable({entryBox, saveButton}, false);
+            enable({materialsGrid, brigadeGrid, addMemberButton, removeMemberButton}, true);
+        }
+    });
+}
+
+void EntryDialog::exitDialog() {
+    smena_gds_use.close();
+    reject();
+}
+
+void EntryDialog::done(int result) {
+    v_mnf_requisition.close();
+    v_mnf_requisition_item.setFilter(kNoLines);
+    v_mnf_requisition_item.setFiltered(true);
+    v_mnf_requisition_item.close();
+    enable({entryBox, saveButton}, true);
+    fio_smena_gds.close();
+    fio_smena_gds.setParam(QStringLiteral("s_id"), -1);
+    // What the view locked for its showing.
+    if (Tag == 3) enable({materialsGrid, addMaterialButton, deleteMaterialButton}, true);
+    QDialog::done(result);
+}
+
+// Materials and brigade -----------------------------------------------------------------
+
+void EntryDialog::reopenMaterials() {
+    smena_gds_use.close();
+    smena_gds_use.setParam(QStringLiteral("id_smena"), EntryId);
+    smena_gds_use.open();
+}
+
+void EntryDialog::reopenBrigade() {
+    fio_smena_gds.close();
+    fio_smena_gds.open();
+}
+
+void EntryDialog::recordMaterial() {
+    platform::guarded([this] {
+        materialWindow->recordFor(EntryId, ProductId, quantityEdit->text());
+        smena_gds_use.close();
+        smena_gds_use.open();
+        reopenBrigade();
+    });
+}
+
+void EntryDialog::removeMaterial() {
+    platform::guarded([this] {
+        if (!smena_gds_use.isOpen() || smena_gds_use.isEmpty()) return;
+        deleteMaterial(dm_, smena_gds_use.field(QStringLiteral("id")).asInt64());
+        const int recNo = smena_gds_use.recNo();
+        smena_gds_use.close();
+        smena_gds_use.open();
+        if (!smena_gds_use.isEmpty() && recNo >= 1) smena_gds_use.setRecNo(recNo);
+    });
+}
+
+void EntryDialog::addMember() {
+    platform::guarded([this] {
+        const catalogs::WorkerChoice choice = workerPicker->pick();
+        dm_.Workers.close();
+        if (!choice.chosen || !choice.worker) return;
+        PersonId = choice.worker->personId;
+        fio_smena_gds.close();
+        try {
+            addBrigadeMember(dm_, EntryId, PersonId);
+        } catch (const platform::DbError &) {
+            platform::errorBox(kCannotSave);
+        }
+        fio_smena_gds.open();
+    });
+}
+
+void EntryDialog::removeMember() {
+    platform::guarded([this] {
+        if (!fio_smena_gds.isOpen() || fio_smena_gds.isEmpty()) return;
+        const qint64 row = fio_smena_gds.field(QStringLiteral("id")).asInt64();
+        const int recNo = fio_smena_gds.recNo();
+        try {
+            removeBrigadeMember(dm_, row);
+        } catch (const platform::DbError &) {
+            platform::errorBox(kCannotSave);
+        }
+        reopenBrigade();
+        if (!fio_smena_gds.isEmpty() && recNo >= 1) fio_smena_gds.setRecNo(recNo);
+    });
+}
+
+void EntryDialog::divideAmongBrigade() {
+    try {
+        divideEntry(dm_, EntryId);
+    } catch (const platform::DbError &) {
+        platform::errorBox(kCannotSave);
+    }
+    close();
+}
+
+// Boxes ------------------------------------------------------------------------------
+
+void EntryDialog::fillEmpty(QLineEdit *edit) {
+    if (edit->text().isEmpty()) edit->setText(QStringLiteral("0"));
+}
+
+bool EntryDialog::eventFilter(QObject *watched, QEvent *e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            if (watched == workerEdit) chooseWorker();
+            if (watched == operationEdit) chooseOperation();
+        }
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible()) break;
+        if (watched == quantityEdit || watched == defectsEdit) fillEmpty(static_cast<QLineEdit *>(watched));
+        if (watched == hoursEdit) {
+            fillEmpty(hoursEdit);
+            platform::guarded([this] { platform::toInt(hoursEdit->text()); });
+        }
+        break;
+    }
+    case QEvent::Wheel: {
+        auto *list = qobject_cast<platform::LookupList *>(focusWidget());
+        if (list == requisitionList || list == lineList) {
+            if (list->isEnabled() && list->isVisible()) {
+                const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
+                if (dy != 0) list->step(dy < 0 ? 1 : -1);
+            }
+            return true;
+        }
+        // A list without the focus is not turned by a wheel that merely passes over it.
+        if (qobject_cast<platform::LookupList *>(watched)) return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+} // namespace journal

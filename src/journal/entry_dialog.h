@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/data/dataset.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class DataGrid;
+class DatasetModel;
+class LookupList;
+} // namespace platform
+
+namespace db {
+class DataModule;
+}
+
+namespace catalogs {
+class OperationsWindow;
+class WorkerPicker;
+} // namespace catalogs
+
+namespace journal {
+
+class MaterialWindow;
+
+// What the entry dialog takes from the journal when it is opened: the shift shown (its
+// journal query is the journal dataset), the journal's date and its weekend box.
+struct JournalState {
+    int shift = 1;
+    QDate day;
+    bool weekend = false;
+};
+
+// The entry dialog (TForm11): one shift entry, added (Tag 1), edited (Tag 2) or shown
+// (Tag 3). The requisition, its line, the worker and the operation are chosen in this
+// order, and each choice clears what depends on it. After the first save of a new entry
+// its fields are locked and the entry is completed with the materials it consumed and the
+// brigade it is divided among.
+//
+// Created once at start-up and hidden between uses: what an opener does not set keeps
+// the value it had at the end of the last use.
+class EntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit EntryDialog(db::DataModule &dm, QWidget *parent = nullptr);
+
+    // The openers' steps before the dialog is shown. The journal shows it and re-reads
+    // its query afterwards. Edit: false (and nothing done) when the journal is empty or
+    // its current entry has been accepted. View: false when the journal is empty.
+    void prepareToAdd(const JournalState &journal);
+    bool prepareToEdit(const JournalState &journal);
+    bool prepareToView(const JournalState &journal);
+
+    int Tag = 0;
+    qint64 WorkerId = 0;   // w_id of the entry
+    qint64 PersonId = 0;   // person (p_id) chosen last in the worker picker
+    qint64 ProductId = 0;  // i_id
+    qint64 OperId = 0;     // o_id
+    int ProductStage = 0;  // naimen of the chosen operation
+    qint64 EntryId = 0;    // the entry's id; 0 until a new entry is saved
+    // The price the entry is saved at: the chosen operation's price (the save applies the
+    // weekend and shift factors), or, until an operation is chosen anew, the price stored
+    // with an edited entry (factors included, written as it is).
+    double Price = 0;
+    bool PriceIsStored = false;
+
+    platform::Dataset v_mnf_requisition;
+    platform::Dataset v_mnf_requisition_item;
+    platform::Dataset smena_gds_use;  // materials of the entry (parameter id_smena)
+    platform::Dataset fio_smena_gds;  // brigade of the entry (parameter s_id)
+
+    // Windows the dialog opens (set at start-up).
+    catalogs::WorkerPicker *workerPicker = nullptr;
+    catalogs::OperationsWindow *operationsWindow = nullptr;
+    MaterialWindow *materialWindow = nullptr;
+
+    // The entry.
+    QGroupBox *entryBox;                  // GroupBox1 "Закрыто мастером"
+    platform::LookupList *requisitionList; // LCB_id_doc "Заявка"
+    platform::LookupList *lineList;        // LCB_id_doc_item "Строка"
+    QLineEdit *workerEdit;                 // Edit1 "ФИО"
+    QPushButton *workerButton;             // Button3 "..."
+    QLineEdit *operationEdit;              // Edit2 "Операция"
+    QPushButton *operationButton;          // Button4 "..."
+    QLineEdit *quantityEdit;               // Edit3 "Кол-во"
+    QLineEdit *hoursEdit;                  // Edit6 "Время"
+    QDateEdit *dateEdit;                   // DTimeP "Дата"
+    QLineEdit *defectsEdit;                // Edit4 "Брак"
+    QLineEdit *priceEdit;                  // Edit8 "Цена"
+    QLabel *entryNumberLabel;              // Label10
+    QPushButton *saveButton;               // Button1 "Запись"
+    QPushButton *exitButton;               // Button2 "Выход"
+    // Materials.
+    QLabel *materialsLabel;                // Label15
+    platform::DataGrid *materialsGrid;     // DBGrid1
+    QPushButton *addMaterialButton;        // Button5 "Добавить"
+    QPushButton *deleteMaterialButton;     // Button6 "Удалить"
+    // Brigade.
+    QLabel *brigadeLabel;                  // Label6 "Бригада"
+    platform::DataGrid *brigadeGrid;       // DBGrid2
+    QPushButton *addMemberButton;          // Button7 "Добавить"
+    QPushButton *removeMemberButton;       // Button8 "Удалить"
+    QPushButton *divideButton;             // Button9 "Сохранить"
+
+public slots:
+    // The selection cascade.
+    void requisitionChosen();
+    void lineChosen();
+    void chooseWorker();
+    void chooseOperation();
+    // "Запись".
+    void recordEntry();
+    // "Выход".
+    void exitDialog();
+    // Materials and brigade.
+    void recordMaterial();
+    void removeMaterial();
+    void addMember();
+    void removeMember();
+    void divideAmongBrigade();
+
+    // Every closing of the dialog, however it closes.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    QWidget *buildEntryBox();
+    QLayout *buildSaveRow();
+    QLayout *buildMaterials();
+    QLayout *buildBrigade();
+    void useRequisitionLists();
+    void loadEntry(const platform::Dataset &journal);
+    void reopenMaterials();
+    void reopenBrigade();
+    void showPrice();
+    void fillEmpty(QLineEdit *edit);
+
+    db::DataModule &dm_;
+    JournalState journal_;
+    qint64 openedOperId_ = 0; // the operation of the entry the dialog was opened on
+    platform::DatasetModel *materialsSource_;
+    platform::DatasetModel *brigadeSource_;
+};
+
+} // namespace journal
