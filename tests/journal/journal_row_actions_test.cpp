@@ -1,5 +1,7 @@
 #include "journal_fixture.h"
 
+#include "journal/entry_dialog.h"
+
 namespace {
 
 class RowActionsTest : public JournalFixture {
@@ -115,7 +117,14 @@ TEST_F(RowActionsTest, AcceptingUsersAcceptByDoubleClick) {
                             "select id, 1, 1, 0 from accounts_dep.smena"));
     auto &j = openJournal();
     j.UserLogin = QStringLiteral("petrov");
+    bool shown = false;
+    QWidget *entryDialog = app::forms().Form11;
+    testsupport::whenShown(entryDialog, [&] {
+        shown = true;
+        app::forms().Form11->reject();
+    });
     emit j.grid->dblClick();
+    EXPECT_TRUE(shown) << "others see the entry";
     EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("0"));
     j.UserLogin = QStringLiteral("kestrova");
     emit j.grid->dblClick();
