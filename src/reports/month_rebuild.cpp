@@ -6,27 +6,39 @@
 #include "platform/data/db_error.h"
 
 #include <QDate>
+#include <QStringList>
 
 namespace reports {
 
 namespace {
 
-// Statements of the month rebuild. The day's column is named by its number, which the
-// program itself writes; every value is bound.
+// Statements of the month rebuild; every value is bound.
 //
 // The upkeep of saves and deletions writes the table too: the rebuild keeps it to itself
 // until it commits, so an entry saved meanwhile is summed again by its own upkeep after
 // the rebuild and never overwritten by a total read before it existed.
 const QString kKeepTimesheet = QStringLiteral("lock table accounts_dep.h_tabel in share row exclusive mode");
 const QString kDeleteMonth = QStringLiteral("delete from accounts_dep.h_tabel where month=:month and year=:year");
-// All workers and shifts of one day: a row is created with the day set, or the day is
-// set in the row an earlier day of the month created.
-QString writeDay(int day) {
-    return QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, d%1) "
-                          "select smena, w_id, cast(:month as integer), cast(:year as integer), coalesce(sum(time), 0) from accounts_dep.smena "
-                          "where data=:day group by smena, w_id "
-                          "on conflict (w_id, smena, month, year) do update set d%1=excluded.d%1")
-        .arg(day);
+// The rows that begin on one day: every worker and shift whose first entry of the month
+// falls on that day gets its row, with all the days of the month summed from the entries
+// at once. So each row is written once, by the statement of its first day, and the day's
+// statement costs what that day's new rows cost, whatever the size of the department.
+QString writeRowsBeginningOn() {
+    QStringList days, sums;
+    for (int d = 1; d <= 31; ++d) {
+        days << QStringLiteral("d%1").arg(d);
+        sums << QStringLiteral("coalesce(sum(e.time) filter (where e.day=%1), 0)").arg(d);
+    }
+    return QStringLiteral(
+               "insert into accounts_dep.h_tabel(w_id, smena, month, year, %1) "
+               "select st.w_id, st.smena, cast(:month as integer), cast(:year as integer), x.* from "
+               "(select distinct s.w_id, s.smena from accounts_dep.smena s where s.data=:day "
+               "and not exists (select from accounts_dep.smena p where p.w_id=s.w_id and p.smena=s.smena "
+               "and p.data>=:first and p.data<:day)) st "
+               "cross join lateral (select %2 from (select e.time, e.data-cast(:first as date)+1 as day "
+               "from accounts_dep.smena e where e.w_id=st.w_id and e.smena=st.smena and e.data>=:first "
+               "and e.data<:next) e) x")
+        .arg(days.join(u','), sums.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -47,13 +59,16 @@ MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const Rebuild
         ++done.statements;
     };
     const QVariantMap period{{QStringLiteral("month"), month}, {QStringLiteral("year"), year}};
+    QVariantMap days = period;
+    days.insert(QStringLiteral("first"), first);
+    days.insert(QStringLiteral("next"), first.addMonths(1));
+    const QString write = writeRowsBeginningOn();
 
     run(kKeepTimesheet, {});
     run(kDeleteMonth, period);
     for (int day = 1; day <= done.days; ++day) {
-        QVariantMap params = period;
-        params.insert(QStringLiteral("day"), QDate(year, month, day));
-        run(writeDay(day), params);
+        days.insert(QStringLiteral("day"), first.addDays(day - 1));
+        run(write, days);
         if (progress) progress(day, done.days);
     }
     transaction.commit();

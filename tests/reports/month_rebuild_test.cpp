@@ -107,14 +107,14 @@ TEST_F(MonthRebuildTest, MonthWithoutEntriesLosesEveryRow) {
 }
 
 TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
-    // The server refuses the row that day 15 writes; before that the month has been
-    // deleted and 14 days written.
-    reportstest::addAll(db, std::vector<Entry>{Entry{.worker = 101, .shift = 1, .day = march(15), .hours = 8}});
+    // The server refuses the row of worker 107, whose month begins on the 15th: by then the
+    // month has been deleted and 14 days written.
+    reportstest::addAll(db, std::vector<Entry>{Entry{.worker = 107, .shift = 1, .day = march(15), .hours = 8}});
     db.admin(QStringLiteral(
-        "create function public.refuse_day_15() returns trigger language plpgsql as $$ begin "
-        "if new.d15 <> 0 then raise exception 'day 15 refused'; end if; return new; end $$; "
-        "create trigger refuse_day_15 before insert or update on accounts_dep.h_tabel "
-        "for each row execute function public.refuse_day_15();"));
+        "create function public.refuse_107() returns trigger language plpgsql as $$ begin "
+        "if new.w_id = 107 then raise exception 'worker 107 refused'; end if; return new; end $$; "
+        "create trigger refuse_107 before insert or update on accounts_dep.h_tabel "
+        "for each row execute function public.refuse_107();"));
     const QString before = reportstest::timesheetOf(db, kMarch, kYear);
     ASSERT_NE(before, QString());
 
@@ -124,7 +124,7 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
         const char *message;
     };
     const Injection injections[] = {
-        {"the server refuses day 15", {}, "day 15 refused"},
+        {"the server refuses the rows of the 15th", {}, "worker 107 refused"},
         {"the rebuild is stopped after day 10",
          [](int day, int) {
              if (day == 10) throw platform::DbError(QStringLiteral("stopped after day 10"));
@@ -142,8 +142,8 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
         EXPECT_FALSE(dm.ADO_DB.inTransaction()) << i.what;
         EXPECT_EQ(reportstest::timesheetOf(db, kMarch, kYear), before) << i.what;
     }
-    // The connection works on: once the server accepts day 15, the month is rebuilt.
-    db.admin(QStringLiteral("drop trigger refuse_day_15 on accounts_dep.h_tabel"));
+    // The connection works on: once the server accepts the row, the month is rebuilt.
+    db.admin(QStringLiteral("drop trigger refuse_107 on accounts_dep.h_tabel"));
     reports::rebuildMonth(dm, kMarch, kYear);
     EXPECT_EQ(differencesInMarch(), QStringLiteral("0"));
 }
