@@ -32,9 +32,9 @@ QString writeRowsBeginningOn() {
     return QStringLiteral(
                "insert into accounts_dep.h_tabel(w_id, smena, month, year, %1) "
                "select st.w_id, st.smena, cast(:month as integer), cast(:year as integer), x.* from "
-               "(select distinct s.w_id, s.smena from accounts_dep.smena s where s.data=:day "
-               "and not exists (select from accounts_dep.smena p where p.w_id=s.w_id and p.smena=s.smena "
-               "and p.data>=:first and p.data<:day)) st "
+               "(select s.w_id, s.smena from accounts_dep.smena s where s.data=:day group by s.w_id, s.smena "
+               "having (select min(p.data) from accounts_dep.smena p where p.w_id=s.w_id and p.smena=s.smena "
+               "and p.data>=:first)=:day) st "
                "cross join lateral (select %2 from (select e.time, e.data-cast(:first as date)+1 as day "
                "from accounts_dep.smena e where e.w_id=st.w_id and e.smena=st.smena and e.data>=:first "
                "and e.data<:next) e) x")
