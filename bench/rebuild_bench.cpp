@@ -77,9 +77,7 @@ QString monthRows(db::DataModule &dm, const QString &table, int month, int year)
     return out;
 }
 
-struct Measured {
-    double ours = 0, baseline = 0;
-};
+using Measured = bench::Medians;
 
 Measured measure(const char *database, int runs, int baselineRuns) {
     db::DataModule dm(bench::localDatabase(database));
@@ -151,14 +149,12 @@ int main(int argc, char **argv) {
     }
     const int runs = argc > 4 ? std::atoi(argv[4]) : 7;
     // The statement-per-row way takes long on a large department: fewer runs there.
-    const Measured small = measure(argv[1], runs, runs);
+    measure(argv[1], runs, runs);
     const Measured middle = measure(argv[2], runs, std::max(1, runs / 2));
     const Measured large = measure(argv[3], runs, 1);
-    (void)small;
 
     std::printf("goal at 300 workers: at least 100 times faster; got %.1f\n", middle.baseline / middle.ours);
     std::printf("goal at 2,000 workers: at most 7 times the time at 300; got %.2f\n", large.ours / middle.ours);
-    std::printf("rebuild: ours %.4f s, baseline %.4f s, ours/baseline %.4f\n", middle.ours, middle.baseline,
-                middle.ours / middle.baseline);
+    bench::printResult("rebuild", middle);
     return 0;
 }
