@@ -2,6 +2,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/field_value.h"
+#include "platform/widgets/data_grid.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -229,12 +230,7 @@ NormsGrid::NormsGrid(QWidget *parent) : QTableView(parent), delegate_(new NormsD
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    horizontalHeader()->setHighlightSections(false);
-    QFont hf = horizontalHeader()->font();
-    hf.setBold(true);
-    horizontalHeader()->setFont(hf);
+    platform::gridTitles(this);
 }
 
 void NormsGrid::setNormsModel(NormsModel *model) {

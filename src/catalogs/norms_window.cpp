@@ -18,7 +18,7 @@ const QString kOperationNorms =
 } // namespace
 
 NormsWindow::NormsWindow(db::DataModule &dm, QWidget *parent)
-    : QDialog(parent), norm(dm.ADO_DB, QStringLiteral("norm")), dm_(dm) {
+    : ActivatedDialog(parent), norm(dm.ADO_DB, QStringLiteral("norm")), dm_(dm) {
     setObjectName(QStringLiteral("TForm22"));
     setWindowTitle(QStringLiteral("Норматив"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));

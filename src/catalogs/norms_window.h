@@ -3,7 +3,7 @@
 #include "catalogs/norms_grid.h"
 #include "platform/data/dataset.h"
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
 
 class QPushButton;
 
@@ -15,7 +15,7 @@ namespace catalogs {
 
 // The norms of one operation (TForm22, "Норматив"): its price tiers by quota, edited in
 // place. A value is stored as soon as its cell is left; a new row gets the operation.
-class NormsWindow : public QDialog {
+class NormsWindow : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit NormsWindow(db::DataModule &dm, QWidget *parent = nullptr);

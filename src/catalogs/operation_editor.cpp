@@ -15,13 +15,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QShowEvent>
 
 namespace catalogs {
 
 namespace form = platform::form;
 
-OperationEditor::OperationEditor(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+OperationEditor::OperationEditor(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TForm10"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
@@ -81,11 +80,6 @@ OperationEditor::OperationEditor(db::DataModule &dm, QWidget *parent) : QDialog(
     form::addItems(root, {group, form::buttonRow({}, {saveButton, cancelButton})});
     form::tabOrder({productButton, typeButton, stageBox, priceEdit, saveButton, cancelButton});
     resize(420, 200);
-}
-
-void OperationEditor::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) activate();
 }
 
 void OperationEditor::activate() { productButton->setFocus(); }

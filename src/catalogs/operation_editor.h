@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,7 +18,7 @@ class ProductPicker;
 // The operation editor (TForm10): adds an operation with its first price, or changes
 // the product, type and stage of one. The opener sets the caption, the mode and the
 // boxes; product and type come from their pickers.
-class OperationEditor : public QDialog {
+class OperationEditor : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit OperationEditor(db::DataModule &dm, QWidget *parent = nullptr);
@@ -46,13 +46,10 @@ public:
     OperationTypesWindow *typePicker = nullptr; // TForm8
 
 public slots:
-    void activate();
+    void activate() override;
     void chooseProduct();
     void chooseType();
     void saveOperation();
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     db::DataModule &dm_;

@@ -8,13 +8,12 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QShowEvent>
 
 namespace catalogs {
 
 namespace form = platform::form;
 
-OperationTypeEditor::OperationTypeEditor(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+OperationTypeEditor::OperationTypeEditor(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TForm9"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
@@ -38,11 +37,6 @@ OperationTypeEditor::OperationTypeEditor(db::DataModule &dm, QWidget *parent) : 
     form::addItems(root, {group, form::buttonRow({}, {saveButton, cancelButton})});
     form::tabOrder({nameEdit, saveButton, cancelButton});
     resize(360, 120);
-}
-
-void OperationTypeEditor::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) activate();
 }
 
 void OperationTypeEditor::activate() { nameEdit->setFocus(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ namespace catalogs {
 
 // The type editor (TForm9): the name of a new operation type, or of the type being
 // renamed. The opener sets the caption, the mode and the name box.
-class OperationTypeEditor : public QDialog {
+class OperationTypeEditor : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit OperationTypeEditor(db::DataModule &dm, QWidget *parent = nullptr);
@@ -28,11 +28,8 @@ public:
     QPushButton *cancelButton; // "Отмена"
 
 public slots:
-    void activate();
+    void activate() override;
     void saveType();
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     db::DataModule &dm_;

@@ -11,13 +11,12 @@
 #include "platform/widgets/search_box.h"
 
 #include <QLineEdit>
-#include <QShowEvent>
 
 namespace catalogs {
 
 namespace form = platform::form;
 
-OperationTypesWindow::OperationTypesWindow(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+OperationTypesWindow::OperationTypesWindow(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(QStringLiteral("Виды операций"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -40,11 +39,10 @@ QWidget *OperationTypesWindow::buildGrid() {
 
 // The search box above the buttons (shown by the picker only), then the buttons.
 QLayout *OperationTypesWindow::buildBottomArea() {
-    searchEdit = form::named<QLineEdit>(this, QStringLiteral("Edit1"));
+    searchEdit = form::named<platform::SearchBox>(this, QStringLiteral("Edit1"), dm_.Vid_oper, QStringLiteral("vid"),
+                                                   platform::SearchKeys::DiscardOtherKeys);
     form::accessibleName(searchEdit, QStringLiteral("Поиск по названию"));
     searchEdit->hide();
-    platform::moveListWithArrows(searchEdit, dm_.Vid_oper, platform::SearchKeys::DiscardOtherKeys);
-    connect(searchEdit, &QLineEdit::textChanged, this, &OperationTypesWindow::searchChanged);
 
     addButton = form::button(this, QStringLiteral("Button1"), QStringLiteral("Добавить"), 75);
     changeButton = form::button(this, QStringLiteral("Button2"), QStringLiteral("Изменить"), 75);
@@ -85,33 +83,21 @@ std::optional<PickedOperationType> OperationTypesWindow::pick() {
     form::makeDefault(changeButton);
     addButton->hide();
     deleteButton->hide();
-    searchEdit->show();
-    searchEdit->clear();
-    searchChanged();
+    searchEdit->startEmpty();
     picked_.reset();
     exec();
     return picked_;
-}
-
-void OperationTypesWindow::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) activate();
 }
 
 void OperationTypesWindow::activate() {
     if (searchEdit->isVisible()) searchEdit->setFocus();
 }
 
-void OperationTypesWindow::searchChanged() {
-    platform::applySearch(dm_.Vid_oper, QStringLiteral("vid"), searchEdit->text());
-}
-
 void OperationTypesWindow::addType() {
     editor->nameEdit->clear();
     editor->setWindowTitle(QStringLiteral("Заведение нового вида операций"));
     editor->Tag = 1;
-    editor->exec();
-    activate();
+    showChild(editor);
 }
 
 void OperationTypesWindow::changeOrChooseType() {
@@ -139,8 +125,7 @@ void OperationTypesWindow::editCurrentType() {
         editor->Tag = 2;
         editor->editedTypeId = types.field(QStringLiteral("ID")).asInt64();
         editor->nameEdit->setText(types.field(QStringLiteral("VID")).asString().trimmed());
-        editor->exec();
-        activate();
+        showChild(editor);
     });
 }
 

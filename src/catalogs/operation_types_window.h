@@ -2,9 +2,9 @@
 
 #include "catalogs/picks.h"
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
+#include "platform/widgets/search_box.h"
 
-class QLineEdit;
 class QPushButton;
 
 namespace platform {
@@ -23,7 +23,7 @@ class OperationTypeEditor;
 // The operation types (TForm8, "Виды операций"): the catalog opened from the journal's
 // menu "Операции", where types are added, renamed and deleted, and the type picker of
 // the operation editor.
-class OperationTypesWindow : public QDialog {
+class OperationTypesWindow : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit OperationTypesWindow(db::DataModule &dm, QWidget *parent = nullptr);
@@ -41,7 +41,7 @@ public:
     int Tag = 0;
 
     platform::DataGrid *grid;
-    QLineEdit *searchEdit;
+    platform::SearchBox *searchEdit;
     QPushButton *addButton;    // "Добавить"
     QPushButton *changeButton; // "Изменить", or "Выбрать" in picker mode
     QPushButton *deleteButton; // "Удалить"
@@ -51,15 +51,11 @@ public:
     OperationTypeEditor *editor = nullptr;
 
 public slots:
-    void activate();
-    void searchChanged();
+    void activate() override;
     void addType();
     // "Изменить" in catalog mode, "Выбрать" in picker mode (also the double-click).
     void changeOrChooseType();
     void deleteType();
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     QWidget *buildGrid();

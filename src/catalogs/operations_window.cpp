@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QShowEvent>
 
 namespace catalogs {
 
@@ -63,7 +62,7 @@ QString operationsFilter(std::optional<qint64> lineProduct, const QString &typed
 } // namespace
 
 OperationsWindow::OperationsWindow(db::DataModule &dm, QWidget *parent)
-    : QDialog(parent), XLS_Rep(dm.ADO_DB, QStringLiteral("XLS_Rep")), dm_(dm) {
+    : ActivatedDialog(parent), XLS_Rep(dm.ADO_DB, QStringLiteral("XLS_Rep")), dm_(dm) {
     setObjectName(QStringLiteral("TForm4"));
     XLS_Rep.setSql(kOperationsExport);
     setWindowTitle(QStringLiteral("Операции"));
@@ -153,11 +152,6 @@ std::optional<PickedOperation> OperationsWindow::pick(std::optional<qint64> line
     return picked_;
 }
 
-void OperationsWindow::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) activate();
-}
-
 void OperationsWindow::activate() {
     if (searchEdit->isVisible()) searchEdit->setFocus();
     if (!searchEdit->text().trimmed().isEmpty()) applySearchFilter();
@@ -186,8 +180,7 @@ void OperationsWindow::addOperation() {
     editor->priceEdit->setEnabled(true);
     editor->setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
     editor->Tag = 1;
-    editor->exec();
-    activate();
+    showChild(editor);
 }
 
 void OperationsWindow::changeOrChooseOperation() {
@@ -209,8 +202,7 @@ void OperationsWindow::editCurrentOperation() {
         editor->IzdelId = oper.field(QStringLiteral("i_id")).asInt64();
         editor->VidId = oper.field(QStringLiteral("oper_vid")).asInt64();
         editor->editedOperId = oper.field(QStringLiteral("id")).asInt64();
-        editor->exec();
-        activate();
+        showChild(editor);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "catalogs/picks.h"
 #include "platform/data/dataset.h"
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -27,7 +27,7 @@ class OperationEditor;
 // with its number of norms and its lowest price. The catalog opened from the journal's
 // menu "Цены" (add, change, delete, the norms of an operation) and the operation picker
 // of the entry dialog.
-class OperationsWindow : public QDialog {
+class OperationsWindow : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit OperationsWindow(db::DataModule &dm, QWidget *parent = nullptr);
@@ -64,7 +64,7 @@ public:
     NormsWindow *normsWindow = nullptr;   // TForm22
 
 public slots:
-    void activate();
+    void activate() override;
     void searchChanged();
     void addOperation();
     // "Изменить" in catalog mode, "Выбрать" in picker mode.
@@ -73,9 +73,6 @@ public slots:
     void rowDoubleClicked();
     // "Excel": the operations into a new workbook.
     void exportToSpreadsheet();
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     QWidget *buildGrid();

@@ -8,13 +8,12 @@
 #include "platform/widgets/search_box.h"
 
 #include <QLineEdit>
-#include <QShowEvent>
 
 namespace catalogs {
 
 namespace form = platform::form;
 
-ProductPicker::ProductPicker(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+ProductPicker::ProductPicker(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Изделия"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -33,11 +32,10 @@ ProductPicker::ProductPicker(db::DataModule &dm, QWidget *parent) : QDialog(pare
     connect(grid, &platform::DataGrid::dblClick, this, &ProductPicker::chooseProduct);
 
     // The search box, shown while the window serves as a picker.
-    searchEdit = form::named<QLineEdit>(this, QStringLiteral("Edit1"));
+    searchEdit = form::named<platform::SearchBox>(this, QStringLiteral("Edit1"), dm_.Izdel, QStringLiteral("marka"),
+                                                   platform::SearchKeys::ArrowsOnly);
     form::accessibleName(searchEdit, QStringLiteral("Поиск по марке"));
     searchEdit->hide();
-    platform::moveListWithArrows(searchEdit, dm_.Izdel, platform::SearchKeys::ArrowsOnly);
-    connect(searchEdit, &QLineEdit::textChanged, this, &ProductPicker::searchChanged);
 
     // Leaving without a choice.
     exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 75);
@@ -61,25 +59,14 @@ std::optional<PickedProduct> ProductPicker::pick() {
     };
     dm_.Izdel.open();
     Afterwards afterwards{this};
-    searchEdit->show();
-    searchEdit->clear();
-    searchChanged();
+    searchEdit->startEmpty();
     picked_.reset();
     exec();
     return picked_;
 }
 
-void ProductPicker::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) activate();
-}
-
 void ProductPicker::activate() {
     if (searchEdit->isVisible()) searchEdit->setFocus();
-}
-
-void ProductPicker::searchChanged() {
-    platform::applySearch(dm_.Izdel, QStringLiteral("marka"), searchEdit->text());
 }
 
 void ProductPicker::chooseProduct() {

@@ -2,9 +2,9 @@
 
 #include "catalogs/picks.h"
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
+#include "platform/widgets/search_box.h"
 
-class QLineEdit;
 class QPushButton;
 
 namespace platform {
@@ -20,7 +20,7 @@ namespace catalogs {
 
 // The product picker (TForm3, "Изделия"): every product by mark, narrowed as the user
 // types the beginning of a mark; a product is chosen by double-click only.
-class ProductPicker : public QDialog {
+class ProductPicker : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit ProductPicker(db::DataModule &dm, QWidget *parent = nullptr);
@@ -31,16 +31,12 @@ public:
     std::optional<PickedProduct> pick();
 
     platform::DataGrid *grid;
-    QLineEdit *searchEdit;
+    platform::SearchBox *searchEdit;
     QPushButton *exitButton;
 
 public slots:
-    void activate();
-    void searchChanged();
+    void activate() override;
     void chooseProduct();
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     db::DataModule &dm_;

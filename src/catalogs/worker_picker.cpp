@@ -8,13 +8,12 @@
 #include "platform/widgets/search_box.h"
 
 #include <QLineEdit>
-#include <QShowEvent>
 
 namespace catalogs {
 
 namespace form = platform::form;
 
-WorkerPicker::WorkerPicker(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
+WorkerPicker::WorkerPicker(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Список рабочих"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -48,11 +47,10 @@ QLayout *WorkerPicker::buildBottomRow() {
     exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 75);
     addButton->hide();
     deleteButton->hide();
-    searchEdit = form::named<QLineEdit>(this, QStringLiteral("Edit1"));
+    searchEdit = form::named<platform::SearchBox>(this, QStringLiteral("Edit1"), dm_.Workers, QStringLiteral("fio"),
+                                                   platform::SearchKeys::DiscardOtherKeys);
     form::accessibleName(searchEdit, QStringLiteral("Поиск по ФИО"));
     searchEdit->setMinimumWidth(250);
-    platform::moveListWithArrows(searchEdit, dm_.Workers, platform::SearchKeys::DiscardOtherKeys);
-    connect(searchEdit, &QLineEdit::textChanged, this, &WorkerPicker::searchChanged);
     connect(chooseButton, &QPushButton::clicked, this, &WorkerPicker::chooseWorker);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     form::cancelsWith(this, exitButton);
@@ -65,9 +63,7 @@ WorkerChoice WorkerPicker::pick() {
     form::makeDefault(chooseButton);
     chooseButton->show();
     deleteButton->hide();
-    searchEdit->show();
-    searchEdit->clear();
-    searchChanged(); // an empty box shows every worker, also when it was empty already
+    searchEdit->startEmpty();
     picked_.reset();
     exec();
     WorkerChoice choice;
@@ -76,18 +72,9 @@ WorkerChoice WorkerPicker::pick() {
     return choice;
 }
 
-void WorkerPicker::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) activate();
-}
-
 void WorkerPicker::activate() {
     Chosen = 0;
     if (searchEdit->isVisible()) searchEdit->setFocus();
-}
-
-void WorkerPicker::searchChanged() {
-    platform::applySearch(dm_.Workers, QStringLiteral("fio"), searchEdit->text());
 }
 
 // A personnel code that is not a whole number stops the choice with the conversion

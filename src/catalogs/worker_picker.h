@@ -2,9 +2,9 @@
 
 #include "catalogs/picks.h"
 
-#include <QDialog>
+#include "platform/widgets/activated_dialog.h"
+#include "platform/widgets/search_box.h"
 
-class QLineEdit;
 class QPushButton;
 
 namespace platform {
@@ -21,7 +21,7 @@ namespace catalogs {
 // The worker picker (TForm5, "Список рабочих"): the enterprise's employees with their
 // current positions, narrowed as the user types the beginning of a name. The entry
 // dialog chooses the worker of an entry and the persons of its brigade here.
-class WorkerPicker : public QDialog {
+class WorkerPicker : public platform::ActivatedDialog {
     Q_OBJECT
 public:
     explicit WorkerPicker(db::DataModule &dm, QWidget *parent = nullptr);
@@ -39,16 +39,12 @@ public:
     QPushButton *addButton;    // never shown
     QPushButton *chooseButton; // "Выбрать"
     QPushButton *deleteButton; // never shown
-    QLineEdit *searchEdit;
+    platform::SearchBox *searchEdit;
     QPushButton *exitButton;
 
 public slots:
-    void activate();
-    void searchChanged();
+    void activate() override;
     void chooseWorker();
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     QWidget *buildGrid();

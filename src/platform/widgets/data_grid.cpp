@@ -69,6 +69,16 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
     return QAbstractTableModel::headerData(section, o, role);
 }
 
+void gridTitles(QTableView *grid) {
+    QHeaderView *titles = grid->horizontalHeader();
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setDefaultAlignment(Qt::AlignCenter);
+    titles->setHighlightSections(false);
+    QFont bold = titles->font();
+    bold.setBold(true);
+    titles->setFont(bold);
+}
+
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,12 +89,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    horizontalHeader()->setHighlightSections(false);
-    QFont hf = horizontalHeader()->font();
-    hf.setBold(true);
-    horizontalHeader()->setFont(hf);
+    gridTitles(this);
     setItemDelegate(new HookDelegate(this));
 }
 

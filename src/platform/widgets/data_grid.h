@@ -20,6 +20,9 @@ struct GridColumn {
     bool visible = true;
 };
 
+// The column titles every grid of the program shows: bold, centred, columns resizable.
+void gridTitles(QTableView *grid);
+
 // A dataset as a table model (a data source). Reads the dataset's snapshot directly;
 // resets when the dataset is re-read or re-filtered.
 class DatasetModel : public QAbstractTableModel {

@@ -3,7 +3,6 @@
 #include "platform/data/dataset.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 
 namespace platform {
 
@@ -62,6 +61,18 @@ void applySearch(Dataset &list, const QString &field, const QString &typed) {
     }
     list.setFilter(beginsWithFilter(field, typed));
     list.setFiltered(true);
+}
+
+SearchBox::SearchBox(Dataset &list, const QString &field, SearchKeys keys, QWidget *parent)
+    : QLineEdit(parent), list_(list), field_(field) {
+    moveListWithArrows(this, list, keys);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &typed) { applySearch(list_, field_, typed); });
+}
+
+void SearchBox::startEmpty() {
+    show();
+    clear();
+    applySearch(list_, field_, QString()); // also when the box was empty already
 }
 
 } // namespace platform

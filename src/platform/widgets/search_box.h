@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
-
-class QLineEdit;
 
 namespace platform {
 
@@ -25,5 +24,19 @@ void moveListWithArrows(QLineEdit *box, Dataset &list, SearchKeys keys);
 QString beginsWithFilter(const QString &field, const QString &typed);
 // Narrows list to the rows whose field begins with typed; an empty text shows every row.
 void applySearch(Dataset &list, const QString &field, const QString &typed);
+
+// A search box that narrows its list to the rows whose field begins with the typed text,
+// as the user types; Up and Down move the list as keys says.
+class SearchBox : public QLineEdit {
+    Q_OBJECT
+public:
+    SearchBox(Dataset &list, const QString &field, SearchKeys keys, QWidget *parent = nullptr);
+    // Shows the box, empty, and the list with every row.
+    void startEmpty();
+
+private:
+    Dataset &list_;
+    QString field_;
+};
 
 } // namespace platform
