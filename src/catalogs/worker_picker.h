@@ -29,7 +29,7 @@ public:
     // Opens Workers, shows the window as picker with an empty search box and waits for
     // the user. chosen: "Выбрать" or a double-click (also on an empty list); worker: the
     // person under the cursor when there was one. Workers is left open: the caller closes
-    // it as it needs.
+    // it as it needs. A list that cannot be read throws DbError to the caller.
     WorkerChoice pick();
 
     // 0 from the window's activation on, 1 once the user has chosen.
