@@ -46,58 +46,71 @@ db_exists() {
 }
 
 # The cluster-wide roles every database of the system relies on.
-#   sys               the service account; owns the schema accounts_dep of each database
+#   kolvan_owner      owns each database of the system, its schema accounts_dep and
+#                     everything in it (tables, sequences, views, functions, and so
+#                     the triggers); nothing logs in as it
 #   kolvan_erp        owns the enterprise schemas (persons, goods, documents, warehouse)
-#   kolvan_audit      owns the change log; no login of the program uses it
+#   kolvan_audit      owns the change log
 #   kolvan_user       group of the program's logins: read access to the enterprise data
 #                     and to the department's tables
 #   kolvan_acceptor   group of the accepting users: read, accept entries
 #   kolvan_economist  group of the economists: read only
 #   kolvan_foreman    group of the foremen: entries, materials, brigades, timesheet,
 #                     catalogs
+#   sys               the service account: a member of kolvan_user, kolvan_foreman and
+#                     kolvan_acceptor, so it reads, writes and accepts; it owns nothing
 # and the logins of the department, each in the group of its role (the
 # passwords are those written in README.md):
 #   ulvemina, zarolova, kestrova  accepting users
 #   econom                        economist
 #   master                        foreman
+# The three owning roles cannot log in and no role is a member of them: no login
+# can alter, drop or take over what they own, nor switch a trigger off. Only the
+# scripts, running as the server's administrator, create and change the schema.
 # What each group may do inside a database is granted by db/roles.sql. Every
-# run sets the passwords and attributes again, so the roles always end as
-# listed here.
+# run sets the passwords, attributes and memberships again, so the roles always
+# end as listed here.
 ensure_roles() {
     pg_admin -d postgres <<'SQL'
 do $$
 declare
     grp  text;
     acc  record;
+    own  record;
 begin
-    if not exists (select from pg_roles where rolname = 'sys') then
-        create role sys login;
-    end if;
-    alter role sys login nosuperuser nocreatedb nocreaterole noreplication
-        password 'tovlamu';
-    if not exists (select from pg_roles where rolname = 'kolvan_erp') then
-        create role kolvan_erp nologin;
-    end if;
-    if not exists (select from pg_roles where rolname = 'kolvan_audit') then
-        create role kolvan_audit nologin;
-    end if;
-    if not exists (select from pg_roles where rolname = 'kolvan_user') then
-        create role kolvan_user nologin;
-    end if;
-    if not pg_has_role('sys', 'kolvan_user', 'member') then
-        grant kolvan_user to sys;
-    end if;
-
-    foreach grp in array array['kolvan_acceptor', 'kolvan_economist', 'kolvan_foreman'] loop
+    foreach grp in array array['kolvan_owner', 'kolvan_erp', 'kolvan_audit', 'kolvan_user',
+                               'kolvan_acceptor', 'kolvan_economist', 'kolvan_foreman'] loop
         if not exists (select from pg_roles where rolname = grp) then
             execute format('create role %I nologin', grp);
         end if;
-        execute format('alter role %I nologin nosuperuser nocreatedb nocreaterole noreplication',
-                       grp);
-        if not exists (select from pg_auth_members m
-                        where m.roleid = 'kolvan_user'::regrole
-                          and m.member = grp::regrole) then
+        execute format('alter role %I nologin nosuperuser nocreatedb nocreaterole noreplication '
+                       'nobypassrls', grp);
+    end loop;
+
+    -- Nobody acts with the rights of an owner.
+    for own in select r.rolname as owner, u.rolname as member
+               from pg_auth_members am
+               join pg_roles r on r.oid = am.roleid
+               join pg_roles u on u.oid = am.member
+              where r.rolname in ('kolvan_owner', 'kolvan_erp', 'kolvan_audit') loop
+        execute format('revoke %I from %I', own.owner, own.member);
+    end loop;
+
+    foreach grp in array array['kolvan_acceptor', 'kolvan_economist', 'kolvan_foreman'] loop
+        if not pg_has_role(grp, 'kolvan_user', 'member') then
             execute format('grant kolvan_user to %I', grp);
+        end if;
+    end loop;
+
+    if not exists (select from pg_roles where rolname = 'sys') then
+        create role sys login;
+    end if;
+    alter role sys login inherit nosuperuser nocreatedb nocreaterole noreplication nobypassrls
+        password 'tovlamu';
+    foreach grp in array array['kolvan_user', 'kolvan_foreman', 'kolvan_acceptor'] loop
+        if not exists (select from pg_auth_members am
+                        where am.roleid = grp::regrole and am.member = 'sys'::regrole) then
+            execute format('grant %I to sys', grp);
         end if;
     end loop;
 
@@ -111,7 +124,7 @@ begin
             execute format('create role %I login', acc.login);
         end if;
         execute format('alter role %I login inherit nosuperuser nocreatedb nocreaterole '
-                       'noreplication password %L', acc.login, acc.password);
+                       'noreplication nobypassrls password %L', acc.login, acc.password);
         if not exists (select from pg_auth_members m
                         where m.roleid = acc.grp::regrole
                           and m.member = acc.login::regrole) then

@@ -23,4 +23,4 @@ create function public.iif(condition boolean, if_true text, if_false text)
     language sql immutable parallel safe
     return case when condition then if_true else if_false end;
 
-alter function public.iif(boolean, text, text) owner to sys;
+alter function public.iif(boolean, text, text) owner to kolvan_owner;

@@ -147,12 +147,13 @@ insert into mnf_doc.doc_kind (id, s_code, s_caption) values
     (1, 'REQUISITION', 'Заявка на производство'),
     (2, 'ORDER',       'Производственный заказ');
 
--- The department's logins read the enterprise data, nothing more.
+-- The department's logins read the enterprise data, nothing more; so does the
+-- owner of the department's views and functions, which read it with its rights.
 grant usage on schema cmn_contractor, hrms_staffpos, hrms_movement, cmn_gds_and_srv,
                       whs_warehouse, whs_consignment, mnf_doc
-    to kolvan_user;
+    to kolvan_user, kolvan_owner;
 grant select on all tables in schema cmn_contractor, hrms_staffpos, hrms_movement,
                                      cmn_gds_and_srv, whs_warehouse, whs_consignment, mnf_doc
-    to kolvan_user;
+    to kolvan_user, kolvan_owner;
 
 reset role;

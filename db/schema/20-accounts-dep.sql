@@ -1,4 +1,6 @@
--- The department's own tables. Owned by sys, the service account.
+-- The department's own tables. Owned by kolvan_owner, a role nothing logs in
+-- as: the logins get the rights of their role on them (db/roles.sql), and none
+-- can alter or drop a table or switch its triggers off.
 --
 -- Deletion rules. The journal, the lists and the reports join entries,
 -- operations, operation types and products with inner joins, so a deleted
@@ -10,11 +12,20 @@
 -- Entries carry no foreign key on the worker code w_id (an entry of a worker
 -- unknown to the personnel records is simply not listed) nor on id_doc and
 -- id_doc_item (0 means no requisition).
+--
+-- Check constraints refuse what can never be right, whoever writes: negative
+-- quantities, defects or hours, more defects than pieces, more than 24 hours in
+-- one entry, dates outside the years 2000 to 2100 (and 'infinity'), prices and
+-- premiums that are negative or not finite ('NaN'), consumption of nothing or
+-- less. The windows check what the user types first, with their own messages;
+-- these are the last line of defence. (For double precision, 'NaN' sorts above
+-- every number and 'infinity' below 'NaN' only, so "x >= 0 and x < 'infinity'"
+-- admits exactly the finite non-negative numbers.)
 set client_min_messages = warning;
 
-create schema accounts_dep authorization sys;
+create schema accounts_dep authorization kolvan_owner;
 
-set role sys;
+set role kolvan_owner;
 
 -- Products. The key equals the goods id of the same product in
 -- cmn_gds_and_srv.gds (and gds_attr). Read-only for the program.
@@ -42,7 +53,9 @@ create table accounts_dep.oper (
     i_id      integer not null references accounts_dep.izdel (id),
     cena      numeric(19, 4),             -- older single price, read by the export only
     cena_new  double precision,           -- price given when the operation was created
-    constraint oper_vid_naimen_i_id_key unique (vid, naimen, i_id)
+    constraint oper_vid_naimen_i_id_key unique (vid, naimen, i_id),
+    constraint oper_cena_check check (cena >= 0 and cena < 'infinity'),
+    constraint oper_cena_new_check check (cena_new >= 0 and cena_new < 'infinity')
 );
 create index oper_i_id_idx on accounts_dep.oper (i_id);
 
@@ -54,7 +67,9 @@ create table accounts_dep.norm (
     o_id    integer not null references accounts_dep.oper (id) on delete cascade,
     norma   integer default 0,            -- production quota of the tier
     price   double precision,             -- piece price of the tier
-    prize   integer default 0             -- bonus, percent
+    prize   integer default 0,            -- bonus, percent
+    constraint norm_price_check check (price >= 0 and price < 'infinity'),
+    constraint norm_prize_check check (prize >= 0)
 );
 create index norm_o_id_idx on accounts_dep.norm (o_id);
 
@@ -78,7 +93,14 @@ create table accounts_dep.smena (
     id_doc_item    numeric(15) not null default 0,       -- requisition line, 0: none
     f_gds_qty_use  double precision not null default 0,  -- unused: see smena_gds_use
     id_gds_use     numeric(15) not null default 0,
-    id_cons_use    numeric(15) not null default 0
+    id_cons_use    numeric(15) not null default 0,
+    constraint smena_kol_vo_check check (kol_vo >= 0 and kol_vo < 'infinity'),
+    constraint smena_brak_check check (brak >= 0 and brak <= kol_vo),
+    constraint smena_time_check check (time between 0 and 24),
+    constraint smena_data_check check (data between date '2000-01-01' and date '2100-12-31'),
+    constraint smena_vvod_check check (vvod >= timestamp '2000-01-01' and vvod < timestamp '2101-01-01'),
+    constraint smena_cena_check check (cena >= 0 and cena < 'infinity'),
+    constraint smena_prize_check check (prize >= 0 and prize < 'infinity')
 );
 -- the journal (one day, one shift) and the reports (a range of days)
 create index smena_data_smena_idx on accounts_dep.smena (data, smena);
@@ -94,7 +116,9 @@ create table accounts_dep.smena_gds_use (
     id_smena     integer not null references accounts_dep.smena (id) on delete cascade,
     id_gds_use   numeric(15) not null,    -- goods, v_cmn_gds_in.id
     f_qty_use    double precision not null,
-    id_cons_use  numeric(15)              -- consignment, show_consignment(...).id
+    id_cons_use  numeric(15),             -- consignment, show_consignment(...).id
+    -- a negative consumption would put stock back into the batch
+    constraint smena_gds_use_f_qty_use_check check (f_qty_use > 0 and f_qty_use < 'infinity')
 );
 create index smena_gds_use_id_smena_idx on accounts_dep.smena_gds_use (id_smena);
 create index smena_gds_use_id_cons_use_idx on accounts_dep.smena_gds_use (id_cons_use);
@@ -116,7 +140,7 @@ create table accounts_dep.h_tabel (
     w_id    integer not null,
     smena   integer not null check (smena between 1 and 4),
     month   integer not null check (month between 1 and 12),
-    year    integer not null,
+    year    integer not null check (year between 2000 and 2100),
     d1  integer not null default 0,
     d2  integer not null default 0,
     d3  integer not null default 0,
@@ -148,7 +172,11 @@ create table accounts_dep.h_tabel (
     d29 integer not null default 0,
     d30 integer not null default 0,
     d31 integer not null default 0,
-    constraint h_tabel_w_id_smena_month_year_key unique (w_id, smena, month, year)
+    constraint h_tabel_w_id_smena_month_year_key unique (w_id, smena, month, year),
+    -- A day sums the day's entries: at least 0, and no upper bound.
+    constraint h_tabel_days_check check (
+        least(d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d12, d13, d14, d15, d16,
+              d17, d18, d19, d20, d21, d22, d23, d24, d25, d26, d27, d28, d29, d30, d31) >= 0)
 );
 create index h_tabel_year_month_idx on accounts_dep.h_tabel (year, month);
 

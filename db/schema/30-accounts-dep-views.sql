@@ -2,7 +2,7 @@
 -- the entry dialog and the material window read them, and the timesheet
 -- invariant.
 set client_min_messages = warning;
-set role sys;
+set role kolvan_owner;
 
 -- Requisitions an entry can refer to, newest first:
 -- "Заявка № 12 от 05.03.2024".

@@ -1,6 +1,6 @@
 -- Functions and rules of accounts_dep.
 set client_min_messages = warning;
-set role sys;
+set role kolvan_owner;
 
 -- Consignments (batches) of one goods item with the quantity left in each:
 -- received less what the department's material rows took from it. Deleting
@@ -48,9 +48,9 @@ $$;
 -- rows is frozen from then on (see smena_frozen below).
 -- Only an entry whose material consumption has been recorded can be accepted;
 -- an unknown entry is refused too, and an entry already accepted stays as it
--- is. The accepting users have no right to change entries themselves: the
--- function runs with the rights of its owner (sys), and only the accepting
--- users and sys may call it (db/roles.sql).
+-- is. This is the only way a mark changes: the function runs with the rights
+-- of its owner (kolvan_owner), whom smena_frozen lets write the mark, and only
+-- the accepting users and sys may call it (db/roles.sql).
 create function accounts_dep.smena__accept_row(entry_id t_id)
     returns void
     language plpgsql
@@ -80,32 +80,44 @@ begin
 end
 $$;
 
--- An accepted entry is frozen, whichever client is used: it can be neither
--- changed nor deleted. Only the owner of the table (sys, and so
--- smena__accept_row, which runs as sys) or a superuser may mark an entry
--- 'ok'; a foreman cannot accept an entry by writing the mark himself, nor
--- insert an entry already marked. The check runs with the rights of the
--- caller (no SECURITY DEFINER): it looks at who is writing.
+-- The acceptance mark and the freezing of accepted entries, whichever client
+-- is used:
+--  * an accepted entry (mark 'ok') can be neither changed nor deleted;
+--  * a new entry carries the mark 'no';
+--  * the mark of an entry changes only through smena__accept_row.
+-- The last two bind every login; only the owner of the table (kolvan_owner, as
+-- whom smena__accept_row runs) and a superuser (the scripts: demo data,
+-- upgrades) are exempt. Marks already stored are left as they are: an entry
+-- marked 'да' (drawn as accepted, not final) can still be edited. The check
+-- runs with the rights of the caller (no SECURITY DEFINER): it looks at who is
+-- writing.
 create function accounts_dep.smena_frozen()
     returns trigger
     language plpgsql
 as $$
+declare
+    by_owner boolean;
 begin
     if tg_op in ('UPDATE', 'DELETE') and old.ok = 'ok' then
         raise exception 'Позиция принята: изменять и удалять её нельзя'
             using errcode = 'object_not_in_prerequisite_state',
                   detail = format('Запись %s', old.id);
     end if;
-    if tg_op in ('INSERT', 'UPDATE') and new.ok = 'ok'
-       and not pg_has_role(current_user,
-                           (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid),
-                           'USAGE') then
-        raise exception 'Отметку ''ok'' ставит только приёмка позиции (smena__accept_row)'
-            using errcode = 'insufficient_privilege',
-                  detail = format('Запись %s', new.id);
-    end if;
     if tg_op = 'DELETE' then
         return old;
+    end if;
+    by_owner := pg_has_role(current_user,
+                            (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid),
+                            'USAGE');
+    if tg_op = 'INSERT' and new.ok is distinct from 'no' and not by_owner then
+        raise exception 'Новая позиция вносится с отметкой ''no''; отметку ставит только приёмка позиции (smena__accept_row)'
+            using errcode = 'insufficient_privilege',
+                  detail = format('Отметка %s', coalesce(quote_literal(new.ok), 'null'));
+    end if;
+    if tg_op = 'UPDATE' and new.ok is distinct from old.ok and not by_owner then
+        raise exception 'Отметку ставит только приёмка позиции (smena__accept_row)'
+            using errcode = 'insufficient_privilege',
+                  detail = format('Запись %s', new.id);
     end if;
     return new;
 end
@@ -163,13 +175,30 @@ create trigger smena_gds_use_frozen
 -- Serializes the upkeep of one timesheet row (worker, shift, month, year):
 -- whoever sums a day of that row and writes it takes this lock first, in the
 -- same transaction. The lock is released at the end of the transaction.
--- Key: (w_id, year * 100000 + month * 1000 + smena), e.g. (1234, 202403001).
+-- The lock is a row lock on the row's key in h_tabel_lock_key, taken by this
+-- function with the rights of its owner: only the logins that may run it (the
+-- writers, db/roles.sql) can take it, so a read-only login cannot hold up a
+-- foreman's save. (An advisory lock would not do: any login may take any
+-- advisory lock.) A key row is made on first use and kept.
+create table accounts_dep.h_tabel_lock_key (
+    w_id    integer not null,
+    smena   integer not null,
+    month   integer not null,
+    year    integer not null,
+    primary key (w_id, smena, month, year)
+);
+
 create function accounts_dep.h_tabel_lock(w_id integer, smena integer, month integer, year integer)
     returns void
     language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
 as $$
 begin
-    perform pg_advisory_xact_lock(w_id, year * 100000 + month * 1000 + smena);
+    insert into accounts_dep.h_tabel_lock_key values ($1, $2, $3, $4) on conflict do nothing;
+    perform from accounts_dep.h_tabel_lock_key k
+     where k.w_id = $1 and k.smena = $2 and k.month = $3 and k.year = $4
+       for update;
 end
 $$;
 
@@ -191,8 +220,10 @@ $$;
 --  * Each material row of the entry is split among the shares in proportion
 --    to their kol_vo (equally when the entry has no pieces), same goods and
 --    batch, to 4 decimals; the first share takes what the rounding leaves, so
---    each batch's consumption stays what it was and every share can be
---    accepted.
+--    each batch's consumption stays what it was and every share with pieces
+--    can be accepted. A share whose part rounds to nothing (a share without
+--    pieces, a tiny quantity) gets no row: consumption is always above 0, and
+--    the first share keeps that part.
 --  * The hours timesheet rows (this shift and month) of everyone touched are
 --    rewritten from v_h_tabel_expected, under h_tabel_lock, taken in the
 --    order of the worker codes.
@@ -314,9 +345,11 @@ begin
             else
                 part := round(mat.f_qty_use::numeric / n, 4);
             end if;
-            rest := rest - part;
-            insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use, id_cons_use)
-            values (share_id[k], mat.id_gds_use, part, mat.id_cons_use);
+            if part > 0 and part < rest then
+                rest := rest - part;
+                insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use, id_cons_use)
+                values (share_id[k], mat.id_gds_use, part, mat.id_cons_use);
+            end if;
         end loop;
         update accounts_dep.smena_gds_use set f_qty_use = rest where id = mat.id;
     end loop;

@@ -1,16 +1,22 @@
--- Append-only change log of the entries and their material rows.
+-- Append-only change log of the department's data.
 --
--- Every insert, update and delete of accounts_dep.smena and
--- accounts_dep.smena_gds_use (and every row removed by a TRUNCATE) is written
--- with the login (session_user), the role set with SET ROLE if any, the
--- session's application name (the program puts its user's login there), the
--- time and the row before and after, so that a deleted or wrongly edited
--- entry can be found and restored.
+-- Every insert, update and delete of the logged tables (and every row removed
+-- by a TRUNCATE) is written with the login (session_user), the role set with
+-- SET ROLE if any, the session's application name (the program puts its user's
+-- login there), the time and the row before and after, so that a deleted or
+-- wrongly edited row can be found and restored. Logged: the entries and their
+-- material rows and brigade rows, the catalogs (products, operation types,
+-- operations, norms: renaming an operation relabels every entry that names
+-- it) and the hours timesheet. An update that leaves a row as it was is not
+-- written.
 --
 -- The log belongs to kolvan_audit, a role no login of the program uses. The
 -- trigger function runs with the rights of that role (SECURITY DEFINER, with a
 -- fixed search_path); nobody else may insert, update, delete or truncate the
--- log, sys included, though it owns accounts_dep.
+-- log, and no login can switch the triggers off: the logged tables belong to
+-- kolvan_owner.
+--
+-- To log another table of accounts_dep, add its name to the list at the end.
 set client_min_messages = warning;
 
 create schema accounts_dep_audit authorization kolvan_audit;
@@ -19,7 +25,7 @@ set role kolvan_audit;
 
 create table accounts_dep_audit.change_log (
     id          bigint generated always as identity primary key,
-    table_name  text not null,            -- 'smena', 'smena_gds_use'
+    table_name  text not null,            -- 'smena', 'smena_gds_use', 'oper', ...
     operation   text not null,            -- 'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE'
     row_id      bigint,                   -- id of the changed row
     db_user     text not null,            -- session_user: the login
@@ -33,6 +39,10 @@ create table accounts_dep_audit.change_log (
 create index change_log_row_idx on accounts_dep_audit.change_log (table_name, row_id);
 create index change_log_changed_at_idx on accounts_dep_audit.change_log (changed_at);
 
+-- Fires once per statement with the statement's rows (transition tables
+-- old_rows and new_rows), so that a statement changing thousands of rows (the
+-- month rebuild of the timesheet) is logged with one insert. An update's rows
+-- are paired by id.
 create function accounts_dep_audit.log_change()
     returns trigger
     language plpgsql
@@ -54,18 +64,28 @@ begin
                     txid_current(), to_jsonb(t)
                from %I.%I t',
             tg_table_name, tg_op, session_user, role_name, app, tg_table_schema, tg_table_name);
-        return null;
+    elsif tg_op = 'INSERT' then
+        insert into accounts_dep_audit.change_log
+               (table_name, operation, row_id, db_user, db_role, app_name, changed_at, txid, new_row)
+        select tg_table_name, tg_op, (r.j ->> 'id')::bigint, session_user, role_name, app,
+               clock_timestamp(), txid_current(), r.j
+          from (select to_jsonb(n) as j from new_rows n) r;
+    elsif tg_op = 'DELETE' then
+        insert into accounts_dep_audit.change_log
+               (table_name, operation, row_id, db_user, db_role, app_name, changed_at, txid, old_row)
+        select tg_table_name, tg_op, (r.j ->> 'id')::bigint, session_user, role_name, app,
+               clock_timestamp(), txid_current(), r.j
+          from (select to_jsonb(o) as j from old_rows o) r;
+    else
+        insert into accounts_dep_audit.change_log
+               (table_name, operation, row_id, db_user, db_role, app_name, changed_at, txid,
+                old_row, new_row)
+        select tg_table_name, tg_op, coalesce(n.j ->> 'id', o.j ->> 'id')::bigint, session_user,
+               role_name, app, clock_timestamp(), txid_current(), o.j, n.j
+          from (select to_jsonb(x) as j from old_rows x) o
+          full join (select to_jsonb(x) as j from new_rows x) n on n.j -> 'id' = o.j -> 'id'
+         where o.j is distinct from n.j;
     end if;
-
-    insert into accounts_dep_audit.change_log
-           (table_name, operation, row_id, db_user, db_role, app_name, changed_at, txid,
-            old_row, new_row)
-    values (tg_table_name, tg_op,
-            case when tg_op = 'DELETE' then (to_jsonb(old) ->> 'id')::bigint
-                 else (to_jsonb(new) ->> 'id')::bigint end,
-            session_user, role_name, app, clock_timestamp(), txid_current(),
-            case when tg_op in ('UPDATE', 'DELETE') then to_jsonb(old) end,
-            case when tg_op in ('INSERT', 'UPDATE') then to_jsonb(new) end);
     return null;
 end
 $$;
@@ -74,21 +94,33 @@ revoke all on function accounts_dep_audit.log_change() from public;
 
 reset role;
 
--- A TRUNCATE is logged row by row: the log's owner reads the logged tables.
+-- The triggers, created by the superuser (the function is not executable by
+-- the tables' owner). A TRUNCATE is logged row by row: the log's owner reads
+-- the logged tables.
 grant usage on schema accounts_dep to kolvan_audit;
-grant select on accounts_dep.smena, accounts_dep.smena_gds_use to kolvan_audit;
-
--- Created by the superuser: the function is not executable by the table owner.
-create trigger smena_change_log
-    after insert or update or delete on accounts_dep.smena
-    for each row execute function accounts_dep_audit.log_change();
-create trigger smena_change_log_truncate
-    before truncate on accounts_dep.smena
-    for each statement execute function accounts_dep_audit.log_change();
-
-create trigger smena_gds_use_change_log
-    after insert or update or delete on accounts_dep.smena_gds_use
-    for each row execute function accounts_dep_audit.log_change();
-create trigger smena_gds_use_change_log_truncate
-    before truncate on accounts_dep.smena_gds_use
-    for each statement execute function accounts_dep_audit.log_change();
+do $$
+declare
+    t text;
+begin
+    foreach t in array array['smena', 'smena_gds_use', 'person_temp', 'izdel', 'vid_oper', 'oper',
+                             'norm', 'h_tabel'] loop
+        execute format('grant select on accounts_dep.%I to kolvan_audit', t);
+        -- A trigger with transition tables fires on one kind of change only.
+        execute format('create trigger %I after insert on accounts_dep.%I '
+                       'referencing new table as new_rows '
+                       'for each statement execute function accounts_dep_audit.log_change()',
+                       t || '_change_log_insert', t);
+        execute format('create trigger %I after update on accounts_dep.%I '
+                       'referencing old table as old_rows new table as new_rows '
+                       'for each statement execute function accounts_dep_audit.log_change()',
+                       t || '_change_log_update', t);
+        execute format('create trigger %I after delete on accounts_dep.%I '
+                       'referencing old table as old_rows '
+                       'for each statement execute function accounts_dep_audit.log_change()',
+                       t || '_change_log_delete', t);
+        execute format('create trigger %I before truncate on accounts_dep.%I '
+                       'for each statement execute function accounts_dep_audit.log_change()',
+                       t || '_change_log_truncate', t);
+    end loop;
+end
+$$;

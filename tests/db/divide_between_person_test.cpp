@@ -181,6 +181,22 @@ TEST_F(DivideFixture, AnAcceptedEntryIsRefusedAndKeepsItsBrigade) {
     EXPECT_EQ(value(QStringLiteral("select count(*) from accounts_dep.person_temp")), "1");
 }
 
+// Consumption is always above 0: a share without pieces takes no material, and the
+// entry's own share keeps it all.
+TEST_F(DivideFixture, SharesWithoutPiecesGetNoMaterialRow) {
+    Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
+    const int id = addEntry(master, 1, 1);
+    master.exec(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values (%1, 1002), (%1, 1003)")
+                    .arg(id));
+    const std::string before = remainders();
+    master.exec(QStringLiteral("select accounts_dep.divide_between_person(%1)").arg(id));
+    EXPECT_EQ(value(QStringLiteral("select string_agg(concat_ws(':', w_id, kol_vo, (select string_agg(u.f_qty_use::text, "
+                                   "',' order by u.id) from accounts_dep.smena_gds_use u where u.id_smena = s.id)), ' ' "
+                                   "order by id) from accounts_dep.smena s where o_id = 1")),
+              "101:1:3,1.25 102:0 103:0");
+    EXPECT_EQ(remainders(), before);
+}
+
 TEST_F(DivideFixture, EveryShareCanBeAccepted) {
     Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
     const int id = addEntry(master, 9, 2);

@@ -104,6 +104,11 @@ const Action kActions[] = {
     {"remove a material row of an accepted entry", "delete from accounts_dep.smena_gds_use where id_smena=3", true},
     // change log
     {"empty the change log", "delete from accounts_dep_audit.change_log", true},
+    // storage of its own in the database
+    {"create a temporary table", "create temporary table scratch(id integer)", false},
+    {"store a large object", "select lo_from_bytea(0, 'megabytes'::bytea)", false},
+    // the timesheet upkeep lock is taken through h_tabel_lock only
+    {"lock a timesheet key directly", "select * from accounts_dep.h_tabel_lock_key for update", false},
 };
 
 // A login and what it may do: one letter per action above, Y allowed, - refused
@@ -169,14 +174,14 @@ TEST_P(RoleRightsTest, EachActionIsAllowedOrRefusedAsTheRoleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Logins, RoleRightsTest,
     ::testing::Values(
-        //                                              read  entry  mat  brig  time  catalog prod accept frozen log
-        RightsCase{"sys", "sys", "tovlamu",            "YY    YYY    YY   YY    YY    YYY     Y    YY     ---    -"},
-        RightsCase{"master", "master", "master1",      "YY    YYY    YY   YY    YY    YYY     -    --     ---    -"},
-        RightsCase{"new_foreman", nullptr, "brigadir7", "YY    YYY    YY   YY    YY    YYY     -    --     ---    -"},
-        RightsCase{"econom", "econom", "econom1",      "YY    ---    --   --    --    ---     -    --     ---    -"},
-        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YY    ---    --   --    --    ---     -    Y-     ---    -"},
-        RightsCase{"zarolova", "zarolova", "zarolova1", "YY    ---    --   --    --    ---     -    Y-     ---    -"},
-        RightsCase{"kestrova", "kestrova", "kestrova1", "YY    ---    --   --    --    ---     -    Y-     ---    -"}),
+        //                                              read  entry  mat  brig  time  catalog prod accept frozen log  store key
+        RightsCase{"sys", "sys", "tovlamu",            "YY    YYY    YY   YY    YY    YYY     Y    Y-     ---    -    Y-   -"},
+        RightsCase{"master", "master", "master1",      "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   -"},
+        RightsCase{"new_foreman", nullptr, "brigadir7", "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   -"},
+        RightsCase{"econom", "econom", "econom1",      "YY    ---    --   --    --    ---     -    --     ---    -    --   -"},
+        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   -"},
+        RightsCase{"zarolova", "zarolova", "zarolova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   -"},
+        RightsCase{"kestrova", "kestrova", "kestrova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   -"}),
     [](const ::testing::TestParamInfo<RightsCase> &i) { return std::string(i.param.name); });
 
 // An accepted entry stays as it is, whoever writes; and only acceptance writes the mark.
@@ -202,7 +207,8 @@ TEST_P(FrozenTest, IsRefusedAndChangesNothing) {
 
 const char kEntryFrozen[] = "Позиция принята: изменять и удалять её нельзя";
 const char kMaterialFrozen[] = "Позиция принята: изменять её расход ТМЦ нельзя";
-const char kMarkReserved[] = "Отметку 'ok' ставит только приёмка позиции";
+const char kMarkReserved[] = "Отметку ставит только приёмка позиции";
+const char kNewEntryMark[] = "Новая позиция вносится с отметкой 'no'";
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, FrozenTest,
@@ -229,13 +235,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "update accounts_dep.smena_gds_use set id_smena=3 where id_smena=1", kMaterialFrozen},
         FrozenCase{"SysMovesMaterialOutOfAnAcceptedEntry", "sys", "tovlamu",
                    "update accounts_dep.smena_gds_use set id_smena=1 where id_smena=3", kMaterialFrozen},
+        // The mark changes through acceptance only: no login writes it, sys included.
+        // "да" would be drawn as accepted yet stay editable; "ta" and null would hide
+        // the entry from every journal.
         FrozenCase{"ForemanWritesTheMark", "master", "master1", "update accounts_dep.smena set ok='ok' where id=1",
+                   kMarkReserved},
+        FrozenCase{"SysWritesTheMark", "sys", "tovlamu", "update accounts_dep.smena set ok='ok' where id=1",
+                   kMarkReserved},
+        FrozenCase{"ForemanWritesDa", "master", "master1", "update accounts_dep.smena set ok='да' where id=1",
+                   kMarkReserved},
+        FrozenCase{"ForemanWritesTa", "master", "master1", "update accounts_dep.smena set ok='ta' where id=2",
+                   kMarkReserved},
+        FrozenCase{"SysClearsTheMark", "sys", "tovlamu", "update accounts_dep.smena set ok=null where id=2",
                    kMarkReserved},
         FrozenCase{"ForemanInsertsAnAcceptedEntry", "master", "master1",
                    "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time, ok) values "
                    "(104, 1, 1, 12.345, 10, '05.03.2024', 1, 8, 'ok')",
-                   kMarkReserved}),
+                   kNewEntryMark},
+        FrozenCase{"SysInsertsAnEntryMarkedDa", "sys", "tovlamu",
+                   "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time, ok) values "
+                   "(104, 1, 1, 12.345, 10, '05.03.2024', 1, 8, 'да')",
+                   kNewEntryMark},
+        FrozenCase{"ForemanInsertsAnEntryWithoutMark", "master", "master1",
+                   "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time, ok) values "
+                   "(104, 1, 1, 12.345, 10, '05.03.2024', 1, 8, null)",
+                   kNewEntryMark}),
     [](const ::testing::TestParamInfo<FrozenCase> &i) { return std::string(i.param.name); });
+
+TEST_F(RightsFixture, ANewEntryIsMarkedNoAndAStoredMarkStaysAsItIs) {
+    db.admin(QStringLiteral("update accounts_dep.smena set ok = 'да' where id = 2"));
+    Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
+    platform::Command add(master.c);
+    add.setSql(QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time) "
+                              "values (104, 1, 1, 12.345, 10, '05.03.2024', 1, 8) returning id, ok"));
+    add.execute();
+    EXPECT_EQ(add.returned(QStringLiteral("ok")).asString(), QStringLiteral("no"));
+    // An entry marked before keeps its mark and stays editable: only 'ok' freezes.
+    EXPECT_EQ(master.exec(QStringLiteral("update accounts_dep.smena set time=7, ok=ok where id=2")), 1);
+    EXPECT_EQ(value(QStringLiteral("select time || ok from accounts_dep.smena where id=2")), "7да");
+}
 
 TEST_F(RightsFixture, AcceptanceNeedsAnExistingEntryWithMaterials) {
     Session s(db, QStringLiteral("ulvemina"), QStringLiteral("ulvemina1"));

@@ -158,11 +158,67 @@ TEST_F(SchemaRulesTest, TheChangeLogRecordsWhoChangedAnEntryAndHow) {
                   .arg(id)
                   .toStdString());
     EXPECT_EQ(value(QStringLiteral("select count(distinct txid) = 3 and bool_and(changed_at <= now()) "
-                                   "from accounts_dep_audit.change_log")),
+                                   "from accounts_dep_audit.change_log where table_name = 'smena'")),
               "t");
 }
 
-// Nobody changes or empties the change log, not even sys, which owns the logged tables.
+// The catalogs, the brigades and the timesheet are logged like the entries: renaming an
+// operation relabels every entry that names it, accepted ones included.
+struct LoggedChange {
+    const char *name;
+    const char *login;
+    const char *sql;
+    const char *field;    // the field shown before and after
+    const char *expected; // table|operation|login|typed name|field before|field after, one per logged row
+};
+
+std::ostream &operator<<(std::ostream &os, const LoggedChange &c) { return os << c.name; }
+
+class ChangeLogCoverageTest : public SchemaRulesTest, public ::testing::WithParamInterface<LoggedChange> {};
+
+TEST_P(ChangeLogCoverageTest, RecordsTheChange) {
+    const LoggedChange &k = GetParam();
+    db.admin(QStringLiteral(
+        "insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, data, smena, time) values (1, 101, 1, 1, "
+        "12.345, 10, date '2024-03-05', 1, 8); insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003); "
+        "insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (101, 1, 3, 2024, 8);"));
+    const QString last = db.adminValue(QStringLiteral("select max(id) from accounts_dep_audit.change_log"));
+    const QString login = QString::fromUtf8(k.login);
+    Session s(db, login, login == QLatin1String("sys") ? QStringLiteral("tovlamu") : login + u'1');
+    s.c.setSessionSetting(QStringLiteral("kolvan.login"), QStringLiteral("Петров"));
+    s.exec(QString::fromUtf8(k.sql));
+    EXPECT_EQ(value(QStringLiteral("select coalesce(string_agg(concat_ws('|', table_name, operation, db_user, app_name, "
+                                   "coalesce(old_row->>'%1', '-'), coalesce(new_row->>'%1', '-')), ' ' order by "
+                                   "table_name, id), '') from accounts_dep_audit.change_log where id > %2")
+                        .arg(QString::fromUtf8(k.field), last)),
+              k.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ChangeLogCoverageTest,
+    ::testing::Values(
+        LoggedChange{"RenamedOperationType", "master", "update accounts_dep.vid_oper set vid='Окраска' where id=1", "vid",
+                     "vid_oper|UPDATE|master|Петров|Покраска|Окраска"},
+        LoggedChange{"OperationGivenAnotherType", "master", "update accounts_dep.oper set vid=3 where id=1", "vid",
+                     "oper|UPDATE|master|Петров|1|3"},
+        LoggedChange{"NewOperationWithItsFirstNorm", "master",
+                     "insert into accounts_dep.oper(vid, naimen, i_id, cena_new) values (3, 0, 3, 9.5)", "cena_new",
+                     "norm|INSERT|master|Петров|-|- oper|INSERT|master|Петров|-|9.5"},
+        LoggedChange{"NormPrice", "master", "update accounts_dep.norm set price=13 where o_id=1", "price",
+                     "norm|UPDATE|master|Петров|12.345|13"},
+        LoggedChange{"Product", "sys", "update accounts_dep.izdel set marka='КР-101' where id=1", "marka",
+                     "izdel|UPDATE|sys|Петров|КР-100|КР-101"},
+        LoggedChange{"BrigadeMember", "master",
+                     "insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1004)", "id_person",
+                     "person_temp|INSERT|master|Петров|-|1004"},
+        LoggedChange{"TimesheetDay", "master", "update accounts_dep.h_tabel set d5=10", "d5",
+                     "h_tabel|UPDATE|master|Петров|8|10"},
+        LoggedChange{"EntryWithItsBrigade", "master", "delete from accounts_dep.smena where id=1", "id_smena",
+                     "person_temp|DELETE|master|Петров|1|- smena|DELETE|master|Петров|-|-"},
+        LoggedChange{"NothingChanged", "master", "update accounts_dep.oper set vid=vid", "vid", ""}),
+    [](const ::testing::TestParamInfo<LoggedChange> &i) { return std::string(i.param.name); });
+
+// Nobody changes or empties the change log, not even sys.
 class ChangeLogOutOfReachTest : public SchemaRulesTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(ChangeLogOutOfReachTest, EveryLoginIsRefused) {
@@ -171,8 +227,9 @@ TEST_P(ChangeLogOutOfReachTest, EveryLoginIsRefused) {
         const int id = addEntry(master);
         master.exec(QStringLiteral("delete from accounts_dep.smena where id=%1").arg(id));
     }
+    ASSERT_EQ(value(QStringLiteral("select count(*) from accounts_dep_audit.change_log where table_name = 'smena'")),
+              "2");
     const std::string before = value(QStringLiteral("select count(*) || ':' || max(id) from accounts_dep_audit.change_log"));
-    ASSERT_EQ(before.substr(0, 2), "2:");
     for (auto [login, password] : {std::pair{"sys", "tovlamu"}, std::pair{"master", "master1"}}) {
         Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
         EXPECT_NE(s.refusal(QString::fromUtf8(GetParam())), "") << login;

@@ -14,8 +14,10 @@ protected:
     void SetUp() override {
         conn.setConnectionString(db.driverText());
         conn.open();
-        exec("create table accounts_dep.t_probe(id integer primary key, name text, qty double precision, "
-             "d date, code numeric(15))");
+        // Tables are made by the scripts, never by a login: sys only writes rows.
+        db.admin(QStringLiteral("create table accounts_dep.t_probe(id integer primary key, name text, qty double "
+                                "precision, d date, code numeric(15)); grant select, insert, update, delete on "
+                                "accounts_dep.t_probe to sys;"));
         exec("insert into accounts_dep.t_probe values "
              "(1, 'Антонов', 10.5, '2024-03-05', 900000000000001), (2, 'борисов', 3, '2024-03-06', 2), "
              "(3, 'Бобров', null, null, null), (4, 'O''Brien', 0, '2024-03-31', 4)");

@@ -1,0 +1,129 @@
+// The database refuses values that can never be right, whoever writes them and with
+// whatever client: the windows check what is typed first, these are the last line.
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/data/db_error.h"
+#include "support/test_db.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Session;
+
+// Entry 1: 10 pieces, no defects, 8 hours on 5 March 2024, with 2.5 kg of enamel from a
+// batch of 40; its timesheet row.
+class ImpossibleValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::seedCatalog(db);
+        testsupport::seedEnamelBatch(db, 40);
+        db.admin(QStringLiteral(R"SQL(
+insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time) values
+  (1, 101, 1, 1, 12.345, 10, 0, date '2024-03-05', 1, 8);
+insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, 50001, 2.5, 700001);
+insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (101, 1, 3, 2024, 8);
+)SQL"));
+    }
+    std::string snapshot() const {
+        return db.adminValue(QStringLiteral(
+                                 "select concat_ws(' | ', (select string_agg(concat_ws(':', kol_vo, brak, time, data, "
+                                 "vvod, cena, prize), ',') from accounts_dep.smena), (select string_agg(concat_ws(':', "
+                                 "o_id, norma, price, prize), ',' order by id) from accounts_dep.norm), (select "
+                                 "string_agg(cena_new::text, ',' order by id) from accounts_dep.oper), (select "
+                                 "string_agg(f_qty_use::text, ',') from accounts_dep.smena_gds_use), (select "
+                                 "string_agg(year || ':' || d5, ',') from accounts_dep.h_tabel))"))
+            .toStdString();
+    }
+    testsupport::TestDatabase db;
+};
+
+// The program's own insert of an entry, with the quantity, defects, hours, date and price
+// given.
+std::string programInsert(const char *qty, const char *brak, const char *hours, const char *date, const char *price) {
+    return std::string("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                       "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(102, "
+                       "1, 1, ") +
+           price + "," + qty + ", " + brak + ", to_date('" + date + "', 'DD.MM.YYYY HH24:MI:SS'), 1, 0, " + hours +
+           ", '06.03.2024', 'no', 0, 1, 0, 0, 0, 0) returning id";
+}
+
+class RefusedTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RefusedTest, ByTheDatabase) {
+    const std::string before = snapshot();
+    for (auto [login, password] : {std::pair{"master", "master1"}, std::pair{"sys", "tovlamu"}}) {
+        Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
+        EXPECT_THAT(s.refusal(QString::fromStdString(GetParam())), ::testing::HasSubstr("check constraint")) << login;
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedTest,
+    ::testing::Values(
+        // quantities and defects
+        "update accounts_dep.smena set kol_vo=-1 where id=1", "update accounts_dep.smena set brak=-1 where id=1",
+        "update accounts_dep.smena set brak=11 where id=1", "update accounts_dep.smena set kol_vo='NaN' where id=1",
+        programInsert("-10", "0", "8", "05.03.2024", "12.345"), programInsert("5", "6", "8", "05.03.2024", "12.345"),
+        // hours of an entry, a timesheet day
+        "update accounts_dep.smena set time=-8 where id=1", "update accounts_dep.smena set time=100000 where id=1",
+        "update accounts_dep.smena set time=25 where id=1", programInsert("10", "0", "-8", "05.03.2024", "12.345"),
+        "update accounts_dep.h_tabel set d5=-24", "update accounts_dep.h_tabel set year=1900",
+        // dates
+        "update accounts_dep.smena set data='infinity' where id=1",
+        "update accounts_dep.smena set data='-infinity' where id=1",
+        "update accounts_dep.smena set data='31.12.1999' where id=1",
+        "update accounts_dep.smena set data='01.01.2101' where id=1",
+        "update accounts_dep.smena set vvod='infinity' where id=1",
+        programInsert("10", "0", "8", "05.03.0024", "12.345"),
+        // prices and premiums
+        "update accounts_dep.smena set cena='NaN' where id=1", "update accounts_dep.smena set cena=-1000 where id=1",
+        "update accounts_dep.smena set cena='infinity' where id=1",
+        "update accounts_dep.smena set prize=-5 where id=1", "update accounts_dep.norm set price='NaN' where o_id=1",
+        "update accounts_dep.norm set price=-1000 where o_id=1", "update accounts_dep.norm set prize=-10 where o_id=1",
+        "update accounts_dep.oper set cena_new='NaN' where id=1",
+        "insert into accounts_dep.oper(vid, naimen, i_id, cena_new) values (3, 0, 3, -1)",
+        // consumption: a negative one would put stock back into the batch
+        "update accounts_dep.smena_gds_use set f_qty_use=-1000000",
+        "update accounts_dep.smena_gds_use set f_qty_use=0",
+        "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, 50001, "
+        "'NaN', 700001)"));
+
+class AllowedTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(AllowedTest, AtTheLimits) {
+    Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
+    EXPECT_GE(master.exec(QString::fromUtf8(GetParam())), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AllowedTest,
+    ::testing::Values("update accounts_dep.smena set brak=10 where id=1",
+                      "update accounts_dep.smena set kol_vo=0, time=0, cena=0, prize=0 where id=1",
+                      "update accounts_dep.smena set time=24 where id=1",
+                      "update accounts_dep.smena set data='01.01.2000' where id=1",
+                      "update accounts_dep.smena set data='31.12.2100' where id=1",
+                      "update accounts_dep.smena set kol_vo=10.5, brak=10 where id=1",
+                      // a timesheet day sums the day's entries: it has no upper bound
+                      "update accounts_dep.h_tabel set d5=999",
+                      // the norms grid stores a row as soon as one cell is left
+                      "insert into accounts_dep.norm(o_id, norma, price, prize) values (1, null, null, null)",
+                      "update accounts_dep.smena_gds_use set f_qty_use=0.0001"));
+
+// One 'infinity' entry made the timesheet invariant fail for everybody; now none can be
+// stored, and every login reads the view.
+TEST_F(ImpossibleValuesTest, TheTimesheetInvariantReadsForEveryLogin) {
+    for (auto [login, password] : {std::pair{"econom", "econom1"}, std::pair{"master", "master1"}}) {
+        Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
+        s.refusal(QStringLiteral("update accounts_dep.smena set data='infinity' where id=1"));
+        platform::Dataset v(s.c);
+        v.setSql(QStringLiteral("select w_id, d5 from accounts_dep.v_h_tabel_expected"));
+        v.open();
+        EXPECT_EQ(v.recordCount(), 1) << login;
+        EXPECT_EQ(v.field(QStringLiteral("d5")).asInt(), 8) << login;
+    }
+}
+
+} // namespace
