@@ -3,6 +3,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
+#include "support/case_names.h"
 #include "support/test_db.h"
 
 #include <gmock/gmock.h>
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         "update accounts_dep.smena_gds_use set f_qty_use=-1000000",
         "update accounts_dep.smena_gds_use set f_qty_use=0",
         "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, 50001, "
-        "'NaN', 700001)"));
+        "'NaN', 700001)"),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromStdString(info.param)); });
 
 class AllowedTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<const char *> {};
 
@@ -110,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "update accounts_dep.h_tabel set d5=999",
                       // the norms grid stores a row as soon as one cell is left
                       "insert into accounts_dep.norm(o_id, norma, price, prize) values (1, null, null, null)",
-                      "update accounts_dep.smena_gds_use set f_qty_use=0.0001"));
+                      "update accounts_dep.smena_gds_use set f_qty_use=0.0001"),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param)); });
 
 // One 'infinity' entry made the timesheet invariant fail for everybody; now none can be
 // stored, and every login reads the view.

@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
+#include "support/case_names.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         "drop schema accounts_dep_audit cascade",
         "alter database $DB owner to current_user",
         "alter database $DB set standard_conforming_strings = off",
-        "alter database $DB set search_path = public"));
+        "alter database $DB set search_path = public"),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param)); });
 
 TEST_F(ProtectionsTest, NoLoginDropsTheDatabase) {
     for (const Login &l : kLogins) {

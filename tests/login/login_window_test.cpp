@@ -161,6 +161,31 @@ TEST_F(LoginTest, WithServerAndDatabaseTheTypedAccountConnects) {
     EXPECT_EQ(s.caption, QStringLiteral("Табель (Сервер: 127.0.0.1, БД: ") + db.name() + u')');
 }
 
+// Accepting users and the economist log in with their own database accounts: the
+// journal shows their roles, and the session runs as their login.
+class LoginWithArguments : public LoginTest, public ::testing::WithParamInterface<RoleCase> {};
+
+TEST_P(LoginWithArguments, TheTypedAccountConnectsAndTheJournalShowsItsRole) {
+    const RoleCase &c = GetParam();
+    Session s = login({QStringLiteral("127.0.0.1"), db.name()}, QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+    ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.dbUser, QString::fromUtf8(c.userLogin));
+    EXPECT_EQ(s.applicationName, QString::fromUtf8(c.userLogin));
+    EXPECT_EQ(s.rights, c.rights);
+    EXPECT_EQ(s.okParam, QStringLiteral("ta"));
+    EXPECT_EQ(s.caption, c.rights == kEconomist ? QStringLiteral("Табель")
+                                                : QStringLiteral("Табель (Сервер: 127.0.0.1, БД: ") + db.name() + u')');
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, LoginWithArguments,
+    ::testing::Values(RoleCase{"ulvemina", "ulvemina1", kAccepting, "ulvemina"},
+                      RoleCase{"zarolova", "zarolova1", kAccepting, "zarolova"},
+                      RoleCase{"kestrova", "kestrova1", kAccepting, "kestrova"},
+                      RoleCase{" econom ", "econom1", kEconomist, "econom"}),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.name)); });
+
 TEST_F(LoginTest, EscapeInTheJournalEndsTheProgram) {
     Session s = login({}, QStringLiteral("petrov"), QString(), true);
     ASSERT_TRUE(s.journalShown);

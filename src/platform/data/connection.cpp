@@ -1,11 +1,16 @@
 #include "platform/data/connection.h"
 
 #include "platform/data/db_error.h"
-#include "platform/data/sql_text.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <QStringList>
 #include <QUuid>
+
+#include <sql.h>
+#include <sqlext.h>
 
 #include <algorithm>
 #include <vector>
@@ -50,10 +55,28 @@ QString providerValue(const QString &text, const QString &wantedKey) {
     return {};
 }
 
+// The SQLSTATE of a statement that failed ("55P03"), read from the driver's diagnostics,
+// which stay with the statement until it is used again; empty when there is none.
+QString sqlState(const QSqlQuery &q) {
+    const QSqlResult *result = q.result();
+    const QVariant h = result ? result->handle() : QVariant();
+    if (!h.isValid() || !h.constData()) return {};
+    SQLHANDLE stmt = *static_cast<const SQLHANDLE *>(h.constData());
+    if (!stmt) return {};
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, nullptr, 0, &length);
+    if (!SQL_SUCCEEDED(r)) return {};
+    return QString::fromLatin1(reinterpret_cast<const char *>(state));
+}
+
 } // namespace
 
 Connection::Connection()
-    : name_(QStringLiteral("conn-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : name_(QStringLiteral("conn-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      settings_{{QStringLiteral("DateStyle"), QStringLiteral("ISO, DMY")},
+                {QStringLiteral("lock_timeout"), kLockTimeout}} {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     registry().push_back(this);
 }
@@ -81,37 +104,113 @@ void Connection::open() {
         throw DbError(msg.isEmpty() ? QStringLiteral("Не удалось подключиться к базе данных") : msg);
     }
     inTransaction_ = false;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("set DateStyle to 'ISO, DMY'"))) {
-        QString msg = sqlErrorText(q.lastError());
+    statementsInTransaction_ = 0;
+    lost_ = false;
+    try {
+        applySessionSettings();
+    } catch (...) {
         db_.close();
-        throw DbError(msg);
+        throw;
     }
 }
 
 void Connection::close() {
     if (db_.isOpen()) db_.close();
     inTransaction_ = false;
+    statementsInTransaction_ = 0;
+    lost_ = false;
 }
 
 bool Connection::isOpen() const { return db_.isOpen(); }
 
-void Connection::setApplicationName(const QString &name) {
+// One statement sets them all: "select set_config(?, ?, false), set_config(?, ?, false)".
+void Connection::applySessionSettings() {
+    QStringList calls;
+    for (size_t i = 0; i < settings_.size(); ++i) calls << QStringLiteral("set_config(?, ?, false)");
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("set application_name to ") + sqlQuote(name)))
-        throw DbError(sqlErrorText(q.lastError()));
+    bool ok = q.prepare(QStringLiteral("select ") + calls.join(QStringLiteral(", ")));
+    if (ok) {
+        for (const auto &[name, value] : settings_) {
+            q.addBindValue(name);
+            q.addBindValue(value);
+        }
+        ok = q.exec();
+    }
+    if (!ok) throw DbError(sqlErrorText(q.lastError()));
+}
+
+void Connection::setApplicationName(const QString &name) {
+    setSessionSetting(QStringLiteral("application_name"), name);
 }
 
 void Connection::setSessionSetting(const QString &name, const QString &value) {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("select set_config(%1, %2, false)").arg(sqlQuote(name), sqlQuote(value))))
-        throw DbError(sqlErrorText(q.lastError()));
+    run([&](QSqlQuery &q) {
+        if (!q.prepare(QStringLiteral("select set_config(?, ?, false)"))) return false;
+        q.addBindValue(name);
+        q.addBindValue(value);
+        return q.exec();
+    });
+    auto same = [&](const auto &s) { return s.first.compare(name, Qt::CaseInsensitive) == 0; };
+    settings_.erase(std::remove_if(settings_.begin(), settings_.end(), same), settings_.end());
+    settings_.emplace_back(name, value);
+}
+
+// The connection is gone when the driver says so (it notices on the first statement that
+// fails), or when the statement failed with a connection error (class 08).
+bool Connection::connectionGone(const QString &sqlState) {
+    if (sqlState.startsWith(QStringLiteral("08"))) return true;
+    const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
+    if (!h.isValid() || !h.constData()) return false;
+    SQLHANDLE dbc = *static_cast<const SQLHANDLE *>(h.constData());
+    if (!dbc) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN r = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(r) && dead == SQL_CD_TRUE;
+}
+
+void Connection::reopen() {
+    const bool transactionBegun = inTransaction_;
+    if (db_.isOpen()) db_.close();
+    lost_ = true; // until the new connection is made
+    open();
+    if (transactionBegun) {
+        if (!db_.transaction()) throw DbError(sqlErrorText(db_.lastError()));
+        inTransaction_ = true;
+    }
+}
+
+QSqlQuery Connection::run(const std::function<bool(QSqlQuery &)> &statement) {
+    if (lost_) reopen();
+    if (!db_.isOpen()) throw DbError(QStringLiteral("Нет подключения к базе данных"));
+    // Nothing of the transaction has reached the server yet: the driver begins it with
+    // its first statement.
+    const bool repeatable = !inTransaction_ || statementsInTransaction_ == 0;
+    for (int attempt = 1;; ++attempt) {
+        QString state, message;
+        {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            ++statementsInTransaction_;
+            if (statement(q)) return q;
+            state = sqlState(q);
+            message = sqlErrorText(q.lastError());
+        }
+        if (state == QLatin1String("55P03")) throw DataBusy();
+        DbError error(message);
+        if (!connectionGone(state)) throw error;
+        lost_ = true;
+        if (!repeatable || attempt > 1) throw error;
+        reopen(); // throws the server's message while it cannot be reached
+        statementsInTransaction_ = 0;
+    }
 }
 
 void Connection::begin() {
     if (inTransaction_) throw DbError(QStringLiteral("Транзакция уже начата"));
+    if (lost_) reopen();
     if (!db_.transaction()) throw DbError(sqlErrorText(db_.lastError()));
     inTransaction_ = true;
+    statementsInTransaction_ = 0;
 }
 
 void Connection::commit() {
@@ -119,6 +218,7 @@ void Connection::commit() {
     inTransaction_ = false;
     if (!db_.commit()) {
         QString msg = sqlErrorText(db_.lastError());
+        if (connectionGone(QString())) lost_ = true;
         db_.rollback();
         throw DbError(msg);
     }
@@ -127,7 +227,7 @@ void Connection::commit() {
 void Connection::rollback() {
     if (!inTransaction_) return;
     inTransaction_ = false;
-    if (!db_.rollback()) throw DbError(sqlErrorText(db_.lastError()));
+    if (!db_.rollback() && !lost_) throw DbError(sqlErrorText(db_.lastError()));
 }
 
 void Connection::rollbackAllOpenTransactions() {

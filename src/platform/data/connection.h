@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -10,8 +15,22 @@ namespace platform {
 // driver text ("DRIVER={...};DATABASE=...;..."). The provider layer is ours: for a provider
 // string the ODBC text inside Extended Properties is what reaches the driver manager,
 // while the whole text stays the connection's text.
+//
+// Session settings: every session reads and writes dates as day.month.year and waits at
+// most kLockTimeout for a lock held by another session. Settings made with
+// setSessionSetting or setApplicationName are kept and made again whenever the
+// connection is opened anew.
+//
+// A lost connection (the server restarted, the network dropped): a statement that fails
+// because the connection is gone, outside a transaction, is run once more on a new
+// connection. Inside a transaction that has already run a statement it is not repeated:
+// its error is shown, the server has dropped what the transaction did, and the next
+// statement opens a new connection first.
 class Connection {
 public:
+    // How long a statement waits for a lock before it gives up with DataBusy.
+    static inline const QString kLockTimeout = QStringLiteral("5s");
+
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
@@ -23,8 +42,8 @@ public:
     // The ODBC text handed to the driver manager for a connection text.
     static QString odbcText(const QString &connectionText);
 
-    // Opens with the current text; throws DbError with the driver's message on failure.
-    // Right after opening, the session reads and writes dates as day.month.year.
+    // Opens with the current text and makes the session settings; throws DbError with the
+    // driver's message on failure.
     void open();
     void close();
     bool isOpen() const;
@@ -32,8 +51,15 @@ public:
     // Names the session on the server. The server keeps only ASCII characters of an
     // application name; a setting of the session's own keeps any text.
     void setApplicationName(const QString &name);
-    // Sets a setting of this session ("kolvan.login"), any text.
+    // Sets a setting of this session ("kolvan.login", "lock_timeout"), any text; the
+    // name and the value travel as bound parameters.
     void setSessionSetting(const QString &name, const QString &value);
+
+    // Runs one statement: `statement` prepares, binds and executes it on the query it is
+    // given (a fresh one on this connection) and answers whether it succeeded. Returns
+    // the query that succeeded, for its results. Throws DbError with the server's message,
+    // DataBusy when a lock wait ran out. Opens the connection anew as described above.
+    QSqlQuery run(const std::function<bool(QSqlQuery &)> &statement);
 
     void begin();
     void commit();
@@ -48,10 +74,19 @@ public:
     static void rollbackAllOpenTransactions();
 
 private:
+    void applySessionSettings();
+    // Opens the connection anew after it was lost; a transaction that was begun but has
+    // run nothing yet is begun again on the new connection.
+    void reopen();
+    bool connectionGone(const QString &sqlState);
+
     QString name_;
     QString text_;
     QSqlDatabase db_;
     bool inTransaction_ = false;
+    int statementsInTransaction_ = 0;
+    bool lost_ = false;
+    std::vector<std::pair<QString, QString>> settings_;
 };
 
 // Runs the rest of a scope in one transaction: commit() ends it, leaving the scope

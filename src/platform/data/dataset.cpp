@@ -13,22 +13,16 @@ namespace {
 
 // Prepares and runs a statement with its parameters bound by position; statements
 // without parameters go to the server as they are.
-void run(QSqlQuery &q, const Statement &st, const Parameters &params) {
-    q.setForwardOnly(true);
-    if (!st.connection().isOpen()) throw DbError(QStringLiteral("Нет подключения к базе данных"));
-    PositionalStatement ps = toPositional(st.sql());
-    bool ok;
-    if (ps.names.isEmpty()) {
-        ok = q.exec(st.sql());
-    } else {
-        if (!q.prepare(ps.text)) throw DbError(sqlErrorText(q.lastError()));
-        for (const QString &n : ps.names) {
-            if (!params.has(n)) throw DbError(QStringLiteral("Параметр '%1' не задан").arg(n));
-            q.addBindValue(params.get(n));
-        }
-        ok = q.exec();
-    }
-    if (!ok) throw DbError(sqlErrorText(q.lastError()));
+QSqlQuery run(const Statement &st, const Parameters &params) {
+    const PositionalStatement ps = toPositional(st.sql());
+    for (const QString &n : ps.names)
+        if (!params.has(n)) throw DbError(QStringLiteral("Параметр '%1' не задан").arg(n));
+    return st.connection().run([&](QSqlQuery &q) {
+        if (ps.names.isEmpty()) return q.exec(st.sql());
+        if (!q.prepare(ps.text)) return false;
+        for (const QString &n : ps.names) q.addBindValue(params.get(n));
+        return q.exec();
+    });
 }
 
 } // namespace
@@ -39,8 +33,7 @@ Dataset::Dataset(Connection &c, const QString &name, QObject *parent) : QObject(
 
 void Dataset::open() {
     if (open_) return;
-    QSqlQuery q(conn_->database());
-    run(q, *this, params_);
+    QSqlQuery q = run(*this, params_);
     const QSqlRecord rec = q.record();
     columns_ = rec.count();
     names_.clear();
@@ -189,8 +182,7 @@ void Dataset::setFiltered(bool on) {
 }
 
 int Command::execute() {
-    QSqlQuery q(conn_->database());
-    run(q, *this, params_);
+    QSqlQuery q = run(*this, params_);
     names_.clear();
     values_.clear();
     if (q.isSelect() && q.next()) {

@@ -18,6 +18,13 @@ private:
     QString message_;
 };
 
+// A statement gave up waiting for a lock that another session holds (the lock timeout
+// ran out). The action ends; what it wrote is rolled back.
+class DataBusy : public DbError {
+public:
+    DataBusy() : DbError(QStringLiteral("Данные заняты другим пользователем, повторите позже")) {}
+};
+
 // A text that should have been a number (or a date) and is not: the user typed a lone
 // comma into a quantity box, a personnel code holds letters.
 class ConversionError : public std::runtime_error {
