@@ -7,7 +7,7 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -77,10 +77,28 @@ TEST_F(ReconnectTest, ADeletionCutOffHalfWayLeavesNothingAndTheNextRefreshWorks)
     testsupport::Session other(db, QStringLiteral("master"), QStringLiteral("master1"));
     platform::Transaction busy(other.c);
     other.exec(QStringLiteral("select accounts_dep.h_tabel_lock(101, 1, 3, 2024)"));
+    // The cut comes from a plain process (the program's connections belong to this
+    // thread, which is waiting inside the deletion), once the deletion waits for the lock.
+    const std::string admin = QStringLiteral("%1 -d %2 -q >/dev/null")
+                                  .arg(testsupport::sourcePath(QStringLiteral("scripts/pg-admin")), db.name())
+                                  .toStdString();
+    const std::string cutOff = QStringLiteral(R"SQL(
+do $$
+begin
+    for i in 1 .. 400 loop
+        perform pg_stat_clear_snapshot();
+        exit when exists (select from pg_stat_activity where pid = %1 and wait_event_type = 'Lock');
+        perform pg_sleep(0.05);
+    end loop;
+    perform pg_terminate_backend(%1, 5000);
+end
+$$;
+)SQL").arg(pid).toStdString();
     std::thread cut([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        testsupport::Session killer(db, QStringLiteral("sys"), QStringLiteral("tovlamu"));
-        killer.exec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+        FILE *psql = popen(admin.c_str(), "w");
+        ASSERT_NE(psql, nullptr);
+        fputs(cutOff.c_str(), psql);
+        EXPECT_EQ(pclose(psql), 0);
     });
     button(j, "Button3")->click(); // "Удалить", answered Yes
     cut.join();
