@@ -3,6 +3,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
+#include "support/builders.h"
 #include "support/test_db.h"
 
 #include <gmock/gmock.h>
@@ -39,22 +40,15 @@ insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date
     // An open entry of worker 101, operation 1, shift 2 on 12 March 2024, with 3 kg of
     // enamel and 1.25 l of solvent; the timesheet as the month rebuild leaves it.
     int addEntry(Session &s, double pieces, int defects) {
-        platform::Command c(s.c);
-        c.setSql(QStringLiteral("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, "
-                                "color, time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, "
-                                "id_cons_use) values(101, 1, 1, 12.345,%1, %2, to_date('12.03.2024', "
-                                "'DD.MM.YYYY HH24:MI:SS'), 2, 0, 8, '12.03.2024', 'no', 0, 1, 0, 0, 0, 0) returning id")
-                     .arg(pieces)
-                     .arg(defects));
-        c.execute();
-        const int id = c.returned(QStringLiteral("id")).asInt();
-        s.exec(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
-                              "values (%1, 50001, 3, 700001), (%1, 50002, 1.25, 700002)")
-                   .arg(id));
+        const qint64 id = testsupport::add(s, testsupport::Entry{.worker = 101, .shift = 2, .day = QDate(2024, 3, 12),
+                                                                 .pieces = pieces, .defects = defects});
+        testsupport::add(s, testsupport::MaterialRow{.entry = id, .goods = 50001, .qty = 3, .batch = 700001});
+        testsupport::add(s, testsupport::MaterialRow{.entry = id, .goods = 50002, .qty = 1.25, .batch = 700002});
         // Other entries of the month and shift: one of a brigade member, one of the worker.
-        db.admin(QStringLiteral(
-            "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time) values "
-            "(102, 1, 2, 5, 4, date '2024-03-11', 2, 6), (101, 1, 2, 5, 4, date '2024-03-12', 2, 3);"));
+        testsupport::add(db, testsupport::Entry{.worker = 102, .shift = 2, .day = QDate(2024, 3, 11), .oper = 2,
+                                                .pieces = 4, .price = 5, .hours = 6, .doc = 0});
+        testsupport::add(db, testsupport::Entry{.worker = 101, .shift = 2, .day = QDate(2024, 3, 12), .oper = 2,
+                                                .pieces = 4, .price = 5, .hours = 3, .doc = 0});
         testsupport::rebuildTimesheet(db);
         return id;
     }

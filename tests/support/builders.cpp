@@ -83,5 +83,7 @@ qint64 add(const TestDatabase &db, const MaterialRow &m) { return addAsAdmin(db,
 qint64 add(const TestDatabase &db, const TimesheetRow &t) { return addAsAdmin(db, t); }
 qint64 add(platform::Connection &c, const Entry &e) { return returnedId(c, insertStatement(e)); }
 qint64 add(Session &s, const Entry &e) { return add(s.c, e); }
+qint64 add(platform::Connection &c, const MaterialRow &m) { return returnedId(c, insertStatement(m)); }
+qint64 add(Session &s, const MaterialRow &m) { return add(s.c, m); }
 
 } // namespace testsupport

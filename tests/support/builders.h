@@ -72,5 +72,7 @@ qint64 add(const TestDatabase &db, const TimesheetRow &t);
 // The same rows written by a login (its rights and the database's rules apply).
 qint64 add(platform::Connection &c, const Entry &e);
 qint64 add(Session &s, const Entry &e);
+qint64 add(platform::Connection &c, const MaterialRow &m);
+qint64 add(Session &s, const MaterialRow &m);
 
 } // namespace testsupport
