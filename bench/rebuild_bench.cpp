@@ -1,5 +1,5 @@
-// The month rebuild of the hours timesheet: ours (one transaction, one statement a day for
-// all workers and shifts) beside the statement-per-row way (per day one grouped query, then
+// The month rebuild of the hours timesheet: ours (one transaction, one statement a week of
+// days for all workers and shifts) beside the statement-per-row way (per day one grouped query, then
 // per worker and shift of the day a count query and an insert or update, each committed on
 // its own), in one process on the same data, for departments of several sizes. Both must
 // leave the same rows, equal to what the entries give.

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace reports {
 
 namespace {
@@ -19,11 +21,14 @@ namespace {
 // the rebuild and never overwritten by a total read before it existed.
 const QString kKeepTimesheet = QStringLiteral("lock table accounts_dep.h_tabel in share row exclusive mode");
 const QString kDeleteMonth = QStringLiteral("delete from accounts_dep.h_tabel where month=:month and year=:year");
-// The rows that begin on one day: every worker and shift whose first entry of the month
-// falls on that day gets its row, with all the days of the month summed from the entries
-// at once. So each row is written once, by the statement of its first day, and the day's
-// statement costs what that day's new rows cost, whatever the size of the department.
-QString writeRowsBeginningOn() {
+// The month is written a week of days at a time: few statements, each of them still
+// costing only what its new rows cost.
+constexpr int kDaysPerStatement = 7;
+// The rows that begin in a span of days (from, to): every worker and shift with an entry
+// in the span and no row yet, i.e. whose first entry of the month falls in the span, gets
+// its row with all the days of the month summed from the entries at once. So each row is
+// written once, by the statement of the span of its first day.
+QString writeRowsBeginningIn() {
     QStringList days, sums;
     for (int d = 1; d <= 31; ++d) {
         days << QStringLiteral("d%1").arg(d);
@@ -32,9 +37,9 @@ QString writeRowsBeginningOn() {
     return QStringLiteral(
                "insert into accounts_dep.h_tabel(w_id, smena, month, year, %1) "
                "select st.w_id, st.smena, cast(:month as integer), cast(:year as integer), x.* from "
-               "(select s.w_id, s.smena from accounts_dep.smena s where s.data=:day group by s.w_id, s.smena "
-               "having (select min(p.data) from accounts_dep.smena p where p.w_id=s.w_id and p.smena=s.smena "
-               "and p.data>=:first)=:day) st "
+               "(select distinct s.w_id, s.smena from accounts_dep.smena s where s.data>=:from and s.data<:to "
+               "and not exists (select from accounts_dep.h_tabel h where h.w_id=s.w_id and h.smena=s.smena "
+               "and h.month=:month and h.year=:year)) st "
                "cross join lateral (select %2 from (select e.time, e.data-cast(:first as date)+1 as day "
                "from accounts_dep.smena e where e.w_id=st.w_id and e.smena=st.smena and e.data>=:first "
                "and e.data<:next) e) x")
@@ -59,17 +64,20 @@ MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const Rebuild
         ++done.statements;
     };
     const QVariantMap period{{QStringLiteral("month"), month}, {QStringLiteral("year"), year}};
-    QVariantMap days = period;
-    days.insert(QStringLiteral("first"), first);
-    days.insert(QStringLiteral("next"), first.addMonths(1));
-    const QString write = writeRowsBeginningOn();
+    QVariantMap span = period;
+    span.insert(QStringLiteral("first"), first);
+    span.insert(QStringLiteral("next"), first.addMonths(1));
+    const QString write = writeRowsBeginningIn();
 
     run(kKeepTimesheet, {});
     run(kDeleteMonth, period);
-    for (int day = 1; day <= done.days; ++day) {
-        days.insert(QStringLiteral("day"), first.addDays(day - 1));
-        run(write, days);
-        if (progress) progress(day, done.days);
+    for (int from = 1; from <= done.days; from += kDaysPerStatement) {
+        const int to = std::min(from + kDaysPerStatement - 1, done.days);
+        span.insert(QStringLiteral("from"), first.addDays(from - 1));
+        span.insert(QStringLiteral("to"), first.addDays(to));
+        run(write, span);
+        if (progress)
+            for (int day = from; day <= to; ++day) progress(day, done.days);
     }
     transaction.commit();
     return done;

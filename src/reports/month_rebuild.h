@@ -8,9 +8,9 @@ class DataModule;
 
 namespace reports {
 
-// Told after each day of the month is written (the rows of every worker and shift whose
-// first entry of the month is on that day or before are complete): the day (1 … days)
-// and the month's days.
+// Told of each day of the month, in order, once it is written (the rows of every worker
+// and shift whose first entry of the month is on that day or before are complete): the
+// day (1 … days) and the month's days.
 using RebuildProgress = std::function<void(int day, int days)>;
 
 struct MonthRebuilt {
@@ -24,9 +24,9 @@ struct MonthRebuilt {
 // entries), and no other row of the month is left. Overtime (shift 4) is rebuilt too.
 //
 // Runs in one transaction: a failure (also one thrown by progress) leaves the month as
-// it was. Each day is written by one statement for all the workers and shifts whose
-// month begins that day, and each row is written once, so the number of statements does
-// not grow with the department and the time grows with the entries. Saves and deletions
+// it was. The days are written a week at a time, one statement for all the workers and
+// shifts whose month begins in that week, and each row is written once: the number of
+// statements does not grow with the department, and the time grows with the entries. Saves and deletions
 // of other clients wait for the rebuild to finish and then correct their own day, so a
 // rebuild never loses their hours.
 MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const RebuildProgress &progress = {});

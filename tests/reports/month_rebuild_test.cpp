@@ -83,9 +83,9 @@ TEST_F(MonthRebuildTest, MakesTheMonthEqualToItsEntriesDayByDay) {
     std::vector<int> everyDay(31);
     for (int d = 1; d <= 31; ++d) everyDay[size_t(d - 1)] = d;
     EXPECT_EQ(progress, everyDay);
-    // One statement a day, however many workers: the lock, the deletion and 31 days.
+    // One statement a week, however many workers: the lock, the deletion and 5 weeks.
     EXPECT_EQ(done.days, 31);
-    EXPECT_EQ(done.statements, 33);
+    EXPECT_EQ(done.statements, 7);
 }
 
 TEST_F(MonthRebuildTest, RunTwiceLeavesTheSameRows) {
