@@ -114,6 +114,17 @@ TEST_F(ConnectionTest, WhileTheServerCannotBeReachedEachStatementReportsItAndTri
     EXPECT_EQ(rows(), QStringLiteral("1"));
 }
 
+// The typed login reaches the server as a bound value, whatever quoting rules the session
+// has: a backslash before a quote cannot end the text.
+TEST_F(ConnectionTest, SessionSettingsTravelAsBoundValues) {
+    exec(conn, QStringLiteral("set standard_conforming_strings = off"));
+    const QString typed = QStringLiteral("O'Brien\\'; select 1; --");
+    conn.setApplicationName(typed);
+    conn.setSessionSetting(QStringLiteral("kolvan.login"), typed);
+    EXPECT_EQ(value(conn, QStringLiteral("select current_setting('kolvan.login')")), typed);
+    EXPECT_EQ(value(conn, QStringLiteral("select current_setting('application_name')")), typed);
+}
+
 TEST_F(ConnectionTest, AWaitForALockEndsWithDataBusyAfterTheLockTimeout) {
     conn.setSessionSetting(QStringLiteral("lock_timeout"), QStringLiteral("200ms"));
     exec(conn, QStringLiteral("insert into accounts_dep.t_probe values (1)"));
