@@ -19,13 +19,12 @@ JournalState stateOf(const JournalWindow &j) {
 
 } // namespace
 
+// Coming back from the dialog re-reads the journal (activation), new entries included.
 void JournalWindow::addEntry() {
     platform::guarded([this] {
-        platform::Dataset &q = chooseCurrentQuery();
+        chooseCurrentQuery();
         entryDialog->prepareToAdd(stateOf(*this));
         showChild(entryDialog);
-        q.close();
-        q.open();
     });
 }
 
