@@ -3,6 +3,12 @@
 
 #include "platform/widgets/data_grid.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gmock/gmock.h>
+
 namespace {
 
 class MaterialsTest : public EntryFixture {
@@ -144,6 +150,82 @@ TEST_F(MaterialsTest, RecordingShowsTheRowInTheDialogAndDeletingKeepsThePosition
         [&] { j.editButton->click(); });
     EXPECT_EQ(messages.boxes().size(), 0u) << "no question, no error: " << messages.summary().toStdString();
     EXPECT_EQ(materials(id), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaterialsTest, WhatAnotherClientTookSinceTheBatchesWereListedIsRefusedByTheDatabase) {
+    const qint64 id = add({.docItem = kLine});
+    openJournal();
+    testsupport::Session other(db, QStringLiteral("master"), QStringLiteral("master1"));
+    const qint64 theirs = add({.worker = 102, .docItem = kLine});
+    inMaterialWindow([&] {
+        chooseGoods(QStringLiteral("Эмаль ПФ-115 серая"));
+        EXPECT_EQ(materialWindow().v_id_cons_use.field(QStringLiteral("f_cons_qty")).asDouble(), 10);
+        // Another foreman takes 6 of the 10 meanwhile.
+        other.exec(testsupport::insertStatement(testsupport::MaterialRow{.entry = theirs, .qty = 6}));
+        consumption()->setText(QStringLiteral("5"));
+        child<QPushButton>(&materialWindow(), "Button1")->click();
+        ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+        EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::Error);
+        EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Расход ТМЦ не может быть больше партии!"));
+        EXPECT_TRUE(materialWindow().isVisible());
+        EXPECT_EQ(materialWindow().v_id_cons_use.field(QStringLiteral("f_cons_qty")).asDouble(), 4) << "read again";
+        consumption()->setText(QStringLiteral("4,0004"));
+        child<QPushButton>(&materialWindow(), "Button1")->click();
+        EXPECT_FALSE(materialWindow().isVisible());
+    });
+    EXPECT_EQ(materials(id), QStringLiteral("50001/700001/4.0004"));
+}
+
+TEST_F(MaterialsTest, TheDatabaseHoldsTheBatchWhileAnotherClientRecordsFromIt) {
+    const qint64 id = add({.docItem = kLine});
+    const qint64 theirs = add({.worker = 102, .docItem = kLine});
+    openJournal();
+    // Another client records 6 and keeps its transaction open for two seconds.
+    QProcess other;
+    other.start(testsupport::sourcePath(QStringLiteral("scripts/pg-admin")),
+                {QStringLiteral("-d"), db.name(), QStringLiteral("-c"),
+                 QStringLiteral("begin; %1; select pg_sleep(2); commit;")
+                     .arg(testsupport::insertStatement(testsupport::MaterialRow{.entry = theirs, .qty = 6}))});
+    ASSERT_TRUE(other.waitForStarted());
+    QElapsedTimer waited;
+    inMaterialWindow([&] {
+        chooseGoods(QStringLiteral("Эмаль ПФ-115 серая"));
+        // Once the other client holds the batch.
+        for (int i = 0; i < 100 && db.adminValue(QStringLiteral("select count(*) from pg_stat_activity where query "
+                                                                "like 'begin; insert%' and state = 'active'")) != "1";
+             ++i)
+            QThread::msleep(50);
+        consumption()->setText(QStringLiteral("5"));
+        waited.start();
+        child<QPushButton>(&materialWindow(), "Button1")->click();
+    });
+    EXPECT_GE(waited.elapsed(), 1000) << "waited for the other client's transaction";
+    if (other.state() != QProcess::NotRunning) other.waitForFinished();
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Расход ТМЦ не может быть больше партии!"));
+    EXPECT_EQ(materials(id), QString());
+    EXPECT_EQ(materials(theirs), QStringLiteral("50001/700001/6"));
+}
+
+TEST_F(MaterialsTest, ADivisionOfAnEntryThatTookTheWholeBatchKeepsTheBatchWhole) {
+    const qint64 id = add({.docItem = kLine});
+    testsupport::Session foreman(db, QStringLiteral("master"), QStringLiteral("master1"));
+    foreman.exec(testsupport::insertStatement(testsupport::MaterialRow{.entry = id, .qty = 10}));
+    foreman.exec(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values (%1, 1002), (%1, 1003)")
+                     .arg(id));
+    foreman.exec(QStringLiteral("select accounts_dep.divide_between_person(%1)").arg(id));
+    EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) || ' ' || sum(f_qty_use) from accounts_dep.smena_gds_use")),
+              QStringLiteral("3 10"));
+    EXPECT_THAT(foreman.refusal(QStringLiteral("update accounts_dep.smena_gds_use set f_qty_use = f_qty_use + 0.001 "
+                                               "where id_smena = %1")
+                                    .arg(id)),
+                ::testing::HasSubstr("Расход ТМЦ не может быть больше партии!"))
+        << "raising a row is checked as a new one is";
 }
 
 } // namespace
