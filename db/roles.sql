@@ -50,6 +50,8 @@ declare
         ['h_tabel',                  'kolvan_user',   'kolvan_foreman'],
         -- locked by h_tabel_lock only, which runs with its owner's rights
         ['h_tabel_lock_key',         null,            null],
+        -- locked by the trigger smena_gds_use_within_batch only, with its owner's rights
+        ['consignment_lock_key',     null,            null],
         ['v_mnf_requisition',        'kolvan_user',   null],
         ['v_mnf_requisition_item',   'kolvan_user',   null],
         ['v_cmn_gds_in',             'kolvan_user',   null],

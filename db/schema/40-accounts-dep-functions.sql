@@ -202,6 +202,69 @@ begin
 end
 $$;
 
+-- A batch gives no more than it has left. Whoever records or raises a
+-- consumption takes a row lock on the batch's key in consignment_lock_key
+-- (made on first use and kept) and only then sums what the batch has given, so
+-- two clients taking from one batch at once are served one after the other,
+-- and the second sees the first one's row: the remainder a window read when it
+-- listed the batches may be gone by the time its row arrives. Refused: a row
+-- that would take the batch beyond what it received, compared at 3 decimals
+-- as the material window compares (10.0004 of a batch of 10 is accepted,
+-- 10.001 is not). Lowering a consumption is never refused, so a division,
+-- which lowers a row before it gives the parts to the shares, keeps the batch
+-- at what it had. Rows without a batch (null or 0), or naming a batch unknown
+-- to the warehouse, are not checked. The key table is reached only through
+-- this trigger, which runs with its owner's rights: only the writers of
+-- material rows can hold a batch. The refusal carries SQLSTATE KB001, by which
+-- the program tells it from other errors.
+create table accounts_dep.consignment_lock_key (
+    id_cons_use numeric(15) primary key
+);
+
+create function accounts_dep.smena_gds_use_within_batch()
+    returns trigger
+    language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
+as $$
+declare
+    received double precision;
+    taken    double precision;
+begin
+    if new.id_cons_use is null or new.id_cons_use = 0 then
+        return new;
+    end if;
+    if tg_op = 'UPDATE' and new.id_cons_use = old.id_cons_use and new.f_qty_use <= old.f_qty_use then
+        return new;
+    end if;
+    insert into accounts_dep.consignment_lock_key values (new.id_cons_use) on conflict do nothing;
+    perform from accounts_dep.consignment_lock_key k
+     where k.id_cons_use = new.id_cons_use
+       for update;
+    select c.f_qty into received
+      from whs_consignment.consignment c
+     where c.id = new.id_cons_use;
+    if not found then
+        return new;
+    end if;
+    select coalesce(sum(u.f_qty_use), 0) into taken
+      from accounts_dep.smena_gds_use u
+     where u.id_cons_use = new.id_cons_use
+       and (tg_op = 'INSERT' or u.id <> old.id);
+    if round((taken + new.f_qty_use)::numeric, 3) > round(received::numeric, 3) then
+        raise exception 'Расход ТМЦ не может быть больше партии!'
+            using errcode = 'KB001',
+                  detail = format('Партия %s: осталось %s, расход %s', new.id_cons_use,
+                                  round((received - taken)::numeric, 4), new.f_qty_use);
+    end if;
+    return new;
+end
+$$;
+
+create trigger smena_gds_use_within_batch
+    before insert or update on accounts_dep.smena_gds_use
+    for each row execute function accounts_dep.smena_gds_use_within_batch();
+
 -- Divides an entry among its brigade.
 --
 -- The brigade is the entry's own worker plus the distinct persons of the
@@ -252,6 +315,7 @@ declare
     new_id       integer;
     mat          record;
     part         numeric;
+    part_of      numeric[];      -- a material row's part of share 2..N (0: none)
     rest         numeric;
     m            integer;
     y            integer;
@@ -335,7 +399,9 @@ begin
         share_id[k] := new_id;
     end loop;
 
-    -- The materials.
+    -- The materials. A row is lowered to the first share's part before the
+    -- other shares get theirs, so that its batch never gives more than before
+    -- (see smena_gds_use_within_batch).
     for mat in select * from accounts_dep.smena_gds_use use
                 where use.id_smena = entry.id order by use.id loop
         rest := mat.f_qty_use::numeric;
@@ -347,11 +413,18 @@ begin
             end if;
             if part > 0 and part < rest then
                 rest := rest - part;
-                insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use, id_cons_use)
-                values (share_id[k], mat.id_gds_use, part, mat.id_cons_use);
+                part_of[k] := part;
+            else
+                part_of[k] := 0;
             end if;
         end loop;
         update accounts_dep.smena_gds_use set f_qty_use = rest where id = mat.id;
+        for k in 2 .. n loop
+            if part_of[k] > 0 then
+                insert into accounts_dep.smena_gds_use (id_smena, id_gds_use, f_qty_use, id_cons_use)
+                values (share_id[k], mat.id_gds_use, part_of[k], mat.id_cons_use);
+            end if;
+        end loop;
     end loop;
 
     -- The timesheet rows of everyone touched.

@@ -150,7 +150,7 @@ MaterialOutcome addMaterial(db::DataModule &dm, qint64 entryId, qint64 goodsId, 
              {QStringLiteral("f_qty_use"), quantity},
              {QStringLiteral("id_cons_use"), batchId}});
     } catch (const platform::DbError &e) {
-        if (e.message().contains(kBatchExceeded)) return MaterialOutcome::ExceedsBatch;
+        if (e.sqlState() == kBatchExceededState) return MaterialOutcome::ExceedsBatch;
         throw;
     }
     t.commit();

@@ -66,10 +66,11 @@ struct SaveResult {
 // part fails, nothing of the save stays and the error is thrown.
 SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &fields);
 
-// The message of the database when a consumption is larger than what is left of the
-// batch at the moment of the insert (the material window shows the same words for its own
-// check).
+// A consumption larger than what is left of the batch: the material window's words for
+// its own check, and for the database's refusal at the moment of the insert (SQLSTATE
+// KB001, raised by the trigger smena_gds_use_within_batch).
 inline const QString kBatchExceeded = QStringLiteral("Расход ТМЦ не может быть больше партии!");
+inline const QString kBatchExceededState = QStringLiteral("KB001");
 
 enum class MaterialOutcome {
     Added,

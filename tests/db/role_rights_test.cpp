@@ -109,6 +109,8 @@ const Action kActions[] = {
     {"store a large object", "select lo_from_bytea(0, 'megabytes'::bytea)", false},
     // the timesheet upkeep lock is taken through h_tabel_lock only
     {"lock a timesheet key directly", "select * from accounts_dep.h_tabel_lock_key for update", false},
+    // a batch is held through the material rows' trigger only
+    {"lock a batch key directly", "select * from accounts_dep.consignment_lock_key for update", false},
 };
 
 // A login and what it may do: one letter per action above, Y allowed, - refused
@@ -174,14 +176,14 @@ TEST_P(RoleRightsTest, EachActionIsAllowedOrRefusedAsTheRoleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Logins, RoleRightsTest,
     ::testing::Values(
-        //                                              read  entry  mat  brig  time  catalog prod accept frozen log  store key
-        RightsCase{"sys", "sys", "tovlamu",            "YY    YYY    YY   YY    YY    YYY     Y    Y-     ---    -    Y-   -"},
-        RightsCase{"master", "master", "master1",      "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   -"},
-        RightsCase{"new_foreman", nullptr, "brigadir7", "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   -"},
-        RightsCase{"econom", "econom", "econom1",      "YY    ---    --   --    --    ---     -    --     ---    -    --   -"},
-        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   -"},
-        RightsCase{"zarolova", "zarolova", "zarolova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   -"},
-        RightsCase{"kestrova", "kestrova", "kestrova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   -"}),
+        //                                              read  entry  mat  brig  time  catalog prod accept frozen log  store keys
+        RightsCase{"sys", "sys", "tovlamu",            "YY    YYY    YY   YY    YY    YYY     Y    Y-     ---    -    Y-   --"},
+        RightsCase{"master", "master", "master1",      "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   --"},
+        RightsCase{"new_foreman", nullptr, "brigadir7", "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   --"},
+        RightsCase{"econom", "econom", "econom1",      "YY    ---    --   --    --    ---     -    --     ---    -    --   --"},
+        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   --"},
+        RightsCase{"zarolova", "zarolova", "zarolova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   --"},
+        RightsCase{"kestrova", "kestrova", "kestrova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   --"}),
     [](const ::testing::TestParamInfo<RightsCase> &i) { return std::string(i.param.name); });
 
 // An accepted entry stays as it is, whoever writes; and only acceptance writes the mark.

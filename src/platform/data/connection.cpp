@@ -196,7 +196,7 @@ QSqlQuery Connection::run(const std::function<bool(QSqlQuery &)> &statement) {
             message = sqlErrorText(q.lastError());
         }
         if (state == QLatin1String("55P03")) throw DataBusy();
-        DbError error(message);
+        DbError error(message, state);
         if (!connectionGone(state)) throw error;
         lost_ = true;
         if (!repeatable || attempt > 1) throw error;

@@ -7,15 +7,18 @@
 namespace platform {
 
 // A statement the server (or the driver) refused. Carries the server's own message,
-// which the standard error box shows as it stands.
+// which the standard error box shows as it stands, and the SQLSTATE of the refusal when
+// the server gave one, by which an action tells a refusal it expects from the others.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit DbError(const QString &message, const QString &sqlState = {})
+        : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState) {}
     const QString &message() const { return message_; }
+    const QString &sqlState() const { return sqlState_; }
 
 private:
     QString message_;
+    QString sqlState_;
 };
 
 // A statement gave up waiting for a lock that another session holds (the lock timeout
