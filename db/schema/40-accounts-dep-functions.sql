@@ -231,7 +231,9 @@ declare
     received double precision;
     taken    double precision;
 begin
-    if new.id_cons_use is null or new.id_cons_use = 0 then
+    -- No batch to hold; or no quantity at all, which the check constraint refuses.
+    if new.id_cons_use is null or new.id_cons_use = 0
+       or new.f_qty_use is null or new.f_qty_use <= 0 or new.f_qty_use in ('NaN', 'Infinity') then
         return new;
     end if;
     if tg_op = 'UPDATE' and new.id_cons_use = old.id_cons_use and new.f_qty_use <= old.f_qty_use then
