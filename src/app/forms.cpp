@@ -20,9 +20,8 @@
 
 namespace app {
 
-PendingWindow::PendingWindow(const QString &formName, const QString &caption, QWidget *parent) : QDialog(parent) {
+ReportLayoutForm::ReportLayoutForm(const QString &formName, QWidget *parent) : QDialog(parent) {
     setObjectName(formName);
-    setWindowTitle(caption);
 }
 
 Forms &forms() {
@@ -41,8 +40,8 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form23 = f.login.get();
 
     QWidget *main = f.Form1;
-    auto pending = [main](const char *name, const QString &caption) {
-        return new PendingWindow(QLatin1String(name), caption, main);
+    auto layoutForm = [main](const char *name) {
+        return new ReportLayoutForm(QLatin1String(name), main);
     };
     DataModule &data = *f.DataModule6;
     f.Form3 = new catalogs::ProductPicker(data, main);
@@ -54,14 +53,14 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form11 = new journal::EntryDialog(data, main);
     f.Form18 = new reports::ReportsWindow(data, main);
     f.Form19 = new reports::TimesheetWindow(data, main);
-    f.Form21 = pending("TForm21", QString());
-    f.Form15 = pending("TForm15", QString());
-    f.Form16 = pending("TForm16", QString());
-    f.Form17 = pending("TForm17", QString());
-    f.Form20 = pending("TForm20", QString());
+    f.Form21 = layoutForm("TForm21");
+    f.Form15 = layoutForm("TForm15");
+    f.Form16 = layoutForm("TForm16");
+    f.Form17 = layoutForm("TForm17");
+    f.Form20 = layoutForm("TForm20");
     f.Form22 = new catalogs::NormsWindow(data, main);
     f.Form24 = new journal::MaterialWindow(data, main);
-    f.Form25 = pending("TForm25", QString());
+    f.Form25 = layoutForm("TForm25");
 
     // Who opens whom.
     journal::JournalWindow *journal = f.Form1;

@@ -35,12 +35,13 @@ namespace app {
 using db::ConnectionDefaults;
 using db::DataModule;
 
-// A window whose content a later part of the program builds; it exists from start-up on
-// under its form name so that openers and tests find it.
-class PendingWindow : public QDialog {
+// The form of a printed report's layout (TForm15, TForm16, ...), created at start-up under
+// its form name. It is never shown: the layout itself is the report definition that the
+// timesheet and reports windows build and preview (reports/report_layouts.h).
+class ReportLayoutForm : public QDialog {
     Q_OBJECT
 public:
-    PendingWindow(const QString &formName, const QString &caption, QWidget *parent = nullptr);
+    ReportLayoutForm(const QString &formName, QWidget *parent = nullptr);
 };
 
 // Every window of the program, created once at start-up in a fixed order and hidden

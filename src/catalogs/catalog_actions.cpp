@@ -33,14 +33,6 @@ const QString kDeleteNorm = QStringLiteral("delete from accounts_dep.norm where 
 
 const QString kCnt = QStringLiteral("cnt");
 
-// Runs one statement with its parameters on the connection of the data module.
-void run(db::DataModule &dm, const QString &statement, const QVariantMap &params) {
-    platform::Command c(dm.ADO_DB);
-    c.setSql(statement);
-    for (auto it = params.begin(); it != params.end(); ++it) c.setParam(it.key(), it.value());
-    c.execute();
-}
-
 bool counts(db::DataModule &dm, const QString &countStatement, const QVariantMap &params) {
     return dm.controlValue(countStatement, kCnt, params).asInt64() > 0;
 }
@@ -68,7 +60,7 @@ SaveOutcome addOperationType(db::DataModule &dm, const QString &typedName) {
     if (name.isEmpty()) return SaveOutcome::EmptyName;
     platform::Transaction t(dm.ADO_DB);
     if (counts(dm, kTypeNameTaken, {{QStringLiteral("name"), name}})) return SaveOutcome::Duplicate;
-    run(dm, kInsertType, {{QStringLiteral("vid"), name}});
+    dm.runCommand(kInsertType, {{QStringLiteral("vid"), name}});
     t.commit();
     return SaveOutcome::Saved;
 }
@@ -79,12 +71,12 @@ SaveOutcome renameOperationType(db::DataModule &dm, qint64 typeId, const QString
     platform::Transaction t(dm.ADO_DB);
     if (counts(dm, kTypeNameTakenByOther, {{QStringLiteral("name"), name}, {QStringLiteral("id"), typeId}}))
         return SaveOutcome::Duplicate;
-    run(dm, kUpdateType, {{QStringLiteral("vid"), name}, {QStringLiteral("id"), typeId}});
+    dm.runCommand(kUpdateType, {{QStringLiteral("vid"), name}, {QStringLiteral("id"), typeId}});
     t.commit();
     return SaveOutcome::Saved;
 }
 
-void deleteOperationType(db::DataModule &dm, qint64 typeId) { run(dm, kDeleteType, {{QStringLiteral("id"), typeId}}); }
+void deleteOperationType(db::DataModule &dm, qint64 typeId) { dm.runCommand(kDeleteType, {{QStringLiteral("id"), typeId}}); }
 
 SaveOutcome addOperation(db::DataModule &dm, const OperationKey &key, double firstPrice) {
     platform::Transaction t(dm.ADO_DB);
@@ -139,13 +131,13 @@ qint64 addNorm(db::DataModule &dm, qint64 operId, NormColumn column, const QVari
     ins.setParam(QStringLiteral("o_id"), operId);
     ins.execute();
     const qint64 id = ins.returned(QStringLiteral("id")).asInt64();
-    run(dm, normUpdate(column), {{QStringLiteral("value"), value}, {QStringLiteral("id"), id}});
+    dm.runCommand(normUpdate(column), {{QStringLiteral("value"), value}, {QStringLiteral("id"), id}});
     t.commit();
     return id;
 }
 
 void changeNorm(db::DataModule &dm, qint64 normId, NormColumn column, const QVariant &value) {
-    run(dm, normUpdate(column), {{QStringLiteral("value"), value}, {QStringLiteral("id"), normId}});
+    dm.runCommand(normUpdate(column), {{QStringLiteral("value"), value}, {QStringLiteral("id"), normId}});
 }
 
 bool deleteNorm(db::DataModule &dm, qint64 normId) {
@@ -153,7 +145,7 @@ bool deleteNorm(db::DataModule &dm, qint64 normId) {
     const QVariantMap id{{QStringLiteral("id"), normId}};
     dm.runControl(kLockNormsOperation, {}, id);
     if (dm.controlValue(kSiblingNorms, kCnt, id).asInt64() <= 1) return false;
-    run(dm, kDeleteNorm, id);
+    dm.runCommand(kDeleteNorm, id);
     t.commit();
     return true;
 }

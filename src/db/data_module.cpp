@@ -57,9 +57,16 @@ void DataModule::runControl(const QString &statement, const std::function<void(p
     Control.clearSql();
     Control.params().clear();
     Control.addSql(statement);
-    for (auto it = params.begin(); it != params.end(); ++it) Control.setParam(it.key(), it.value());
+    Control.setParams(params);
     Control.open();
     if (read) read(Control);
+}
+
+void DataModule::runCommand(const QString &statement, const QVariantMap &params) {
+    platform::Command c(ADO_DB);
+    c.setSql(statement);
+    c.setParams(params);
+    c.execute();
 }
 
 platform::FieldValue DataModule::controlValue(const QString &statement, const QString &field, const QVariantMap &params) {

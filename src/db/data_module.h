@@ -30,6 +30,9 @@ public:
     // open dataset, and it is closed again, also when a step throws.
     void runControl(const QString &statement, const std::function<void(platform::Dataset &)> &read = {},
                     const QVariantMap &params = {});
+    // Runs one statement that returns nothing, with its parameters, on the connection (inside
+    // the caller's transaction when one is open).
+    void runCommand(const QString &statement, const QVariantMap &params = {});
     // The one value of a one-row statement on Control (an empty value when it has no row).
     platform::FieldValue controlValue(const QString &statement, const QString &field, const QVariantMap &params = {});
 

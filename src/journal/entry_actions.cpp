@@ -44,14 +44,6 @@ struct Day {
     bool operator<(const Day &o) const { return key() < o.key(); }
 };
 
-// Runs one statement with its parameters in the action's transaction.
-void run(db::DataModule &dm, const QString &statement, const QVariantMap &params) {
-    platform::Command c(dm.ADO_DB);
-    c.setSql(statement);
-    for (auto it = params.begin(); it != params.end(); ++it) c.setParam(it.key(), it.value());
-    c.execute();
-}
-
 } // namespace
 
 double priceFactor(bool weekend, int shift) {
@@ -99,7 +91,7 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
     if (entryId == 0) {
         platform::Command insert(dm.ADO_DB);
         insert.setSql(kInsertEntry);
-        for (auto it = values.begin(); it != values.end(); ++it) insert.setParam(it.key(), it.value());
+        insert.setParams(values);
         insert.execute();
         result.entryId = insert.returned(QStringLiteral("id")).asInt64();
     } else {
@@ -115,7 +107,7 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         if (!left) return {SaveOutcome::Gone, entryId, result.price};
         QVariantMap update = values;
         update.insert(QStringLiteral("id"), entryId);
-        run(dm, kUpdateEntry, update);
+        dm.runCommand(kUpdateEntry, update);
         result.entryId = entryId;
         if (!(*left == days.front())) days.push_back(*left);
     }
@@ -144,7 +136,7 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
 MaterialOutcome addMaterial(db::DataModule &dm, qint64 entryId, qint64 goodsId, qint64 batchId, double quantity) {
     platform::Transaction t(dm.ADO_DB);
     try {
-        run(dm, kInsertMaterial,
+        dm.runCommand(kInsertMaterial,
             {{QStringLiteral("id_smena"), entryId},
              {QStringLiteral("id_gds_use"), goodsId},
              {QStringLiteral("f_qty_use"), quantity},
@@ -159,25 +151,25 @@ MaterialOutcome addMaterial(db::DataModule &dm, qint64 entryId, qint64 goodsId, 
 
 void deleteMaterial(db::DataModule &dm, qint64 rowId) {
     platform::Transaction t(dm.ADO_DB);
-    run(dm, kDeleteMaterial, {{QStringLiteral("id"), rowId}});
+    dm.runCommand(kDeleteMaterial, {{QStringLiteral("id"), rowId}});
     t.commit();
 }
 
 void addBrigadeMember(db::DataModule &dm, qint64 entryId, qint64 personId) {
     platform::Transaction t(dm.ADO_DB);
-    run(dm, kInsertPerson, {{QStringLiteral("s_id"), entryId}, {QStringLiteral("p_id"), personId}});
+    dm.runCommand(kInsertPerson, {{QStringLiteral("s_id"), entryId}, {QStringLiteral("p_id"), personId}});
     t.commit();
 }
 
 void removeBrigadeMember(db::DataModule &dm, qint64 rowId) {
     platform::Transaction t(dm.ADO_DB);
-    run(dm, kDeletePerson, {{QStringLiteral("id"), rowId}});
+    dm.runCommand(kDeletePerson, {{QStringLiteral("id"), rowId}});
     t.commit();
 }
 
 void divideEntry(db::DataModule &dm, qint64 entryId) {
     platform::Transaction t(dm.ADO_DB);
-    run(dm, kDivide, {{QStringLiteral("s_id"), entryId}});
+    dm.runCommand(kDivide, {{QStringLiteral("s_id"), entryId}});
     t.commit();
 }
 

@@ -49,7 +49,7 @@ void syncTimesheetDay(db::DataModule &dm, qint64 w, int shift, const QDate &day)
     platform::Command &write = dm.H_Tabel_ins;
     write.params().clear();
     write.setSql(entries > 0 ? upsertDay(day.day()) : kDeleteRow);
-    for (auto it = row.begin(); it != row.end(); ++it) write.setParam(it.key(), it.value());
+    write.setParams(row);
     if (entries > 0) write.setParam(QStringLiteral("total"), total);
     write.execute();
 }

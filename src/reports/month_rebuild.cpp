@@ -59,7 +59,7 @@ MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const Rebuild
     auto run = [&](const QString &statement, const QVariantMap &params) {
         command.setSql(statement);
         command.params().clear();
-        for (auto it = params.begin(); it != params.end(); ++it) command.setParam(it.key(), it.value());
+        command.setParams(params);
         command.execute();
         ++done.statements;
     };

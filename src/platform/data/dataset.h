@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     const QString &sql() const { return sql_; }
 
     void setParam(const QString &name, const QVariant &v) { params_.set(name, v); }
+    // Sets every parameter of values (name to value); others keep theirs.
+    void setParams(const QVariantMap &values) {
+        for (auto it = values.begin(); it != values.end(); ++it) params_.set(it.key(), it.value());
+    }
     QVariant param(const QString &name) const { return params_.get(name); }
     Parameters &params() { return params_; }
 
