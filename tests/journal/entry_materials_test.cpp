@@ -3,7 +3,6 @@
 
 #include "platform/widgets/data_grid.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -184,26 +183,27 @@ TEST_F(MaterialsTest, TheDatabaseHoldsTheBatchWhileAnotherClientRecordsFromIt) {
     const qint64 id = add({.docItem = kLine});
     const qint64 theirs = add({.worker = 102, .docItem = kLine});
     openJournal();
-    // Another client records 6 and keeps its transaction open for two seconds.
+    // Another client records 6 and keeps its transaction open for three seconds.
     QProcess other;
     other.start(testsupport::sourcePath(QStringLiteral("scripts/pg-admin")),
                 {QStringLiteral("-d"), db.name(), QStringLiteral("-c"),
-                 QStringLiteral("begin; %1; select pg_sleep(2); commit;")
+                 QStringLiteral("begin; %1; select pg_sleep(3); commit;")
                      .arg(testsupport::insertStatement(testsupport::MaterialRow{.entry = theirs, .qty = 6}))});
     ASSERT_TRUE(other.waitForStarted());
-    QElapsedTimer waited;
     inMaterialWindow([&] {
         chooseGoods(QStringLiteral("Эмаль ПФ-115 серая"));
-        // Once the other client holds the batch.
-        for (int i = 0; i < 100 && db.adminValue(QStringLiteral("select count(*) from pg_stat_activity where query "
-                                                                "like 'begin; insert%' and state = 'active'")) != "1";
-             ++i)
+        // Once the other client has recorded and holds the batch: it is then in its sleep. A session
+        // merely marked active may not have reached its insert yet.
+        const QString holding = QStringLiteral("select count(*) from pg_stat_activity where query like 'begin; insert%' "
+                                               "and wait_event = 'PgSleep'");
+        for (int i = 0; i < 200 && db.adminValue(holding) != "1"; ++i)
             QThread::msleep(50);
+        ASSERT_EQ(db.adminValue(holding), QStringLiteral("1")) << "the other client never reached its sleep";
+        ASSERT_EQ(materials(theirs), QString()) << "not committed yet";
         consumption()->setText(QStringLiteral("5"));
-        waited.start();
         child<QPushButton>(&materialWindow(), "Button1")->click();
+        EXPECT_EQ(materials(theirs), QStringLiteral("50001/700001/6")) << "the recording waited for the other client";
     });
-    EXPECT_GE(waited.elapsed(), 1000) << "waited for the other client's transaction";
     if (other.state() != QProcess::NotRunning) other.waitForFinished();
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
