@@ -144,6 +144,8 @@ TEST_F(OperationPickerTest, AQuoteInTheMarkSearchIsAnOrdinaryCharacter) {
         {QStringLiteral("'"), {}},
         {QStringLiteral("Д''"), {}},
         {QStringLiteral("x' or marka like '"), {}},
+        // read as one value, not as a second condition that would let every mark through
+        {QStringLiteral("%' and i_id=10 and marka like '"), {}},
     };
     for (const Case &c : cases) {
         QStringList shown;

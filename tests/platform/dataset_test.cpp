@@ -111,7 +111,7 @@ TEST_F(DatasetTest, FiltersOnTheClient) {
     ds.setFiltered(true);
     EXPECT_EQ(ds.recordCount(), 2) << "prefix without regard to letter case: борисов and Бобров";
     EXPECT_EQ(ds.recNo(), 1);
-    ds.setFilter(QStringLiteral("name like 'O'Br%'"));
+    ds.setFilter(QStringLiteral("name like 'O''Br%'"));
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.field(QStringLiteral("id")).asInt(), 4);
     ds.setFilter(QStringLiteral("code=2"));

@@ -41,10 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"marka like 'кронш%'", true}, FilterCase{"marka like 'КРОНШ%'", true},
                       FilterCase{"marka like 'ронш%'", false}, FilterCase{"marka like '%'", true},
                       FilterCase{"i_id=56 and marka like 'Кр%'", true}, FilterCase{"i_id=57 and marka like 'Кр%'", false},
-                      // a quote typed into a search box is part of the value
-                      FilterCase{"fio like 'O'Brien%'", true}, FilterCase{"fio like 'O'Br%'", true},
-                      FilterCase{"fio like 'O''%'", false}, FilterCase{"fio like ''%'", false},
-                      FilterCase{"i_id=56 and fio like 'o'b%'", true},
+                      // a quote inside a value is doubled, as in a statement
+                      FilterCase{"fio like 'O''Brien%'", true}, FilterCase{"fio like 'O''Br%'", true},
+                      FilterCase{"fio like 'O''''%'", false}, FilterCase{"fio like '''%'", false},
+                      FilterCase{"i_id=56 and fio like 'o''b%'", true},
+                      FilterCase{"fio like 'x'' and i_id=56 and fio like ''%'", false},
+                      // a lone quote inside a value leaves text the grammar cannot read
+                      FilterCase{"fio like 'O'Brien%'", false}, FilterCase{"fio like ''%'", false},
                       // regular-expression characters are plain text
                       FilterCase{"marka like 'Кронштейн КР-1.%'", false}, FilterCase{"marka like '(%'", false},
                       // text that is not a filter matches nothing instead of failing

@@ -39,7 +39,7 @@ TEST(SearchBoxKeys, OnlyCharactersAndBackspaceReachABoxThatDiscardsOtherKeys) {
 }
 
 TEST(SearchBoxKeys, TheFilterIsTheTypedBeginningAsTyped) {
-    EXPECT_EQ(platform::beginsWithFilter(QStringLiteral("fio"), QStringLiteral(" O'B")), QStringLiteral("fio like ' O'B%'"));
+    EXPECT_EQ(platform::beginsWithFilter(QStringLiteral("fio"), QStringLiteral(" O'B")), QStringLiteral("fio like ' O''B%'"));
 }
 
 } // namespace

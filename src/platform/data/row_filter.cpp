@@ -19,29 +19,17 @@ bool keywordAt(const QString &s, int i, QLatin1StringView word) {
     return end == s.size() || !isIdentChar(s[end]);
 }
 
-// Does a further condition ("and field=" / "and field like") start at i?
-bool conditionFollows(const QString &s, int i) {
-    skipSpaces(s, i);
-    if (i == s.size()) return true;
-    if (!keywordAt(s, i, QLatin1StringView("and"))) return false;
-    i += 3;
-    if (i >= s.size() || !s[i].isSpace()) return false;
-    skipSpaces(s, i);
-    int start = i;
-    while (i < s.size() && isIdentChar(s[i])) ++i;
-    if (i == start) return false;
-    skipSpaces(s, i);
-    if (i < s.size() && s[i] == u'=') return true;
-    return keywordAt(s, i, QLatin1StringView("like"));
-}
-
-// Reads a quoted value that opens at s[i]. The closing quote is the first quote after
-// which the filter ends or another condition begins; quotes before it belong to the value.
+// Reads a quoted value that opens at s[i], as a statement's literal is written: a doubled
+// quote inside it stands for one quote, and the first single quote closes it.
 bool readQuoted(const QString &s, int &i, QString &value) {
-    const int open = i;
-    for (int q = s.indexOf(u'\'', open + 1); q >= 0; q = s.indexOf(u'\'', q + 1)) {
-        if (conditionFollows(s, q + 1)) {
-            value = s.mid(open + 1, q - open - 1);
+    value.clear();
+    for (int q = i + 1; q < s.size(); ++q) {
+        if (s[q] != u'\'') {
+            value += s[q];
+        } else if (q + 1 < s.size() && s[q + 1] == u'\'') {
+            value += u'\'';
+            ++q;
+        } else {
             i = q + 1;
             return true;
         }

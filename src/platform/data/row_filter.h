@@ -14,8 +14,9 @@ namespace platform {
 //   field='text'          (text equality, letter case ignored)
 //   field like 'pattern'  ("%" any run of characters, "_" one character, letter case
 //                          ignored, Cyrillic included)
-// A quote inside a quoted value is part of the value: "fio like 'O'Brien%'" filters for
-// O'Brien. Parsing never fails: a text the grammar cannot read matches no row.
+// A quoted value is written as a statement's literal, with a quote inside it doubled
+// (platform::sqlQuote): "fio like 'O''Brien%'" filters for O'Brien. Parsing never fails:
+// a text the grammar cannot read matches no row.
 class RowFilter {
 public:
     RowFilter() = default;

@@ -1,6 +1,7 @@
 #include "platform/widgets/search_box.h"
 
 #include "platform/data/dataset.h"
+#include "platform/data/sql_text.h"
 
 #include <QKeyEvent>
 
@@ -51,7 +52,7 @@ void moveListWithArrows(QLineEdit *box, Dataset &list, SearchKeys keys) {
 }
 
 QString beginsWithFilter(const QString &field, const QString &typed) {
-    return field + QStringLiteral(" like '") + typed + QStringLiteral("%'");
+    return field + QStringLiteral(" like ") + sqlQuote(typed + u'%');
 }
 
 void applySearch(Dataset &list, const QString &field, const QString &typed) {
