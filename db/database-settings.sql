@@ -8,10 +8,13 @@
 --   without a schema.
 -- DateStyle: the program writes dates as day.month.year text ('06.03.2024');
 --   with DMY the server reads that as the 6th of March.
+-- Comment: the mark of the db/ the database was made from (scripts/lib.sh,
+--   SCHEMA_MARK), by which the scripts tell a database made from an earlier db/.
 -- Temporary tables: only the logins that write (the foremen's group, sys is in
 --   it) may create them; read-only logins store nothing in the database.
 set client_min_messages = warning;
 alter database :"dbname" owner to kolvan_owner;
+comment on database :"dbname" is :'schema_mark';
 alter database :"dbname" set search_path = accounts_dep, public;
 alter database :"dbname" set datestyle = 'ISO, DMY';
 revoke temporary on database :"dbname" from public;

@@ -37,6 +37,21 @@ check_db_name() {
         || die "bad database name '$1' (letters, digits and _ only)"
 }
 
+# What a database made from this db/ carries as its comment, so that one made from an
+# earlier db/ (lacking tables, rules or rights this program relies on) is recognised
+# instead of failing later in the middle of someone's work. Raise the number whenever a
+# change to db/ means an existing database no longer fits the program.
+SCHEMA_MARK="kolvan schema 2"
+
+# Does database $1 carry this db/'s mark?
+db_current() {
+    local mark
+    mark="$(pg_admin -At -v name="$1" -d postgres \
+             <<<"select shobj_description(oid, 'pg_database') from pg_database where datname = :'name';")" \
+        || die "cannot reach the database server (run scripts/start-db)"
+    [ "$mark" = "$SCHEMA_MARK" ]
+}
+
 db_exists() {
     local n
     n="$(pg_admin -At -v name="$1" -d postgres \
@@ -140,7 +155,7 @@ SQL
 # so both create-db and clone-db apply them through this one function.
 apply_db_settings() {
     stage_db_dir
-    pg_admin -d "$1" -v dbname="$1" -f "$STAGED_DB_DIR/database-settings.sql"
+    pg_admin -d "$1" -v dbname="$1" -v schema_mark="$SCHEMA_MARK" -f "$STAGED_DB_DIR/database-settings.sql"
 }
 
 # psql runs as the postgres user, which may not be able to read the work tree
