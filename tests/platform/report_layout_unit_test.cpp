@@ -165,6 +165,31 @@ TEST(ReportLayout, LongReportRepeatsMarkedHeadersAndNumbersEveryPage) {
               QStringList({"group footer1: 50,000", "group footer0: 50,00", "summary: Итого:|150,00"}));
 }
 
+TEST(ReportLayout, AGroupHeaderNeverEndsAPage) {
+    ReportDefinition d = workerReport();
+    d.bands[2].repeatOnEveryPage = true;
+    // One row per worker: a worker's block (headers, row, footers) is 27.5 mm, so the
+    // headers of some worker reach the foot of a page.
+    std::vector<std::tuple<int, QString, QString, QString, double>> data;
+    for (int i = 0; i < 40; ++i)
+        data.emplace_back(101 + i, QStringLiteral("Рабочий %1").arg(101 + i), QStringLiteral("КР-100"),
+                          QStringLiteral("Операция %1").arg(i), 1.0);
+    const Document doc = layoutReport(d, workerRows(data));
+    ASSERT_GE(doc.pageCount(), 4);
+    int details = 0;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const std::vector<PlacedBand> &bands = doc.pages[size_t(p)].bands;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            if (bands[i].kind == BandKind::Detail) ++details;
+            if (bands[i].kind != BandKind::GroupHeader) continue;
+            ASSERT_LT(i + 1, bands.size());
+            EXPECT_NE(bands[i + 1].kind, BandKind::PageFooter)
+                << "page " << p + 1 << ": a group header is the last band before the page footer";
+        }
+    }
+    EXPECT_EQ(details, 40);
+}
+
 TEST(ReportLayout, UnmarkedHeaderPrintsOnTheFirstPageOnly) {
     const ReportDefinition d = workerReport();
     std::vector<std::tuple<int, QString, QString, QString, double>> data;

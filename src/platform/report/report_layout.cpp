@@ -72,6 +72,7 @@ public:
             if (r == 0) broken = 0;
             if (r > 0) closeGroups(broken, r - 1);
             row_ = r;
+            keepHeadersWithTheirRow(broken);
             for (int g = broken; g < groups; ++g) {
                 openLevel_ = g;
                 for (int b : groupHeaders_[size_t(g)]) place(b);
@@ -175,6 +176,22 @@ private:
         if (last && !def_.pageFooterOnLastPage) return;
         double y = footerTop_;
         for (int b : pageFooters_) put(b, y);
+    }
+
+    // The headers of the groups that open at a row print on the page of the row's first
+    // bands: when headers and row together do not fit below what this page holds, the page
+    // ends before the headers rather than between them and their row.
+    void keepHeadersWithTheirRow(int firstOpening) {
+        double opening = 0;
+        for (int g = firstOpening; g < int(def_.groups.size()); ++g)
+            for (int b : groupHeaders_[size_t(g)]) opening += bands_[size_t(b)].def->height;
+        if (opening == 0 || !pageHasBody_) return;
+        double row = 0;
+        for (int b : details_) row += bands_[size_t(b)].def->height;
+        if (y_ + opening + row <= footerTop_ + kEpsilon) return;
+        openLevel_ = firstOpening; // the new page repeats only the groups that stay open
+        finishPage(false);
+        startPage();
     }
 
     // Places a body band, on a new page when it does not fit on this one. A band that
