@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -25,7 +26,7 @@ SpreadsheetDesk &desk() {
 
 bool showFile(const QString &path) {
     if (desk().open) return desk().open(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return desktopHasSpreadsheetApplication() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QString fileNamePart(const QString &title) {
@@ -46,6 +47,25 @@ bool createNewFile(const QString &path, QString *reason) {
 } // namespace
 
 void setSpreadsheetDesk(SpreadsheetDesk d) { desk() = std::move(d); }
+
+bool desktopHasSpreadsheetApplication() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) return true;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return true;
+#endif
+}
+
 
 QString spreadsheetFolder() {
     if (!desk().folder.isEmpty()) return desk().folder;

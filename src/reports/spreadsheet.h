@@ -17,6 +17,11 @@ struct SpreadsheetDesk {
     std::function<bool(const QString &path)> open;    // empty: the desktop's default application
 };
 void setSpreadsheetDesk(SpreadsheetDesk desk);
+// Whether the desktop names an application for .xlsx files. On a Unix desktop the opener
+// reports success as soon as xdg-open has started, whether or not anything takes the file,
+// so the desktop's MIME database (xdg-mime) is asked before a workbook is shown. When it
+// cannot be asked, true: the opener's own answer stands.
+bool desktopHasSpreadsheetApplication();
 // The folder exported workbooks go into now.
 QString spreadsheetFolder();
 

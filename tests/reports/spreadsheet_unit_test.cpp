@@ -138,6 +138,60 @@ TEST_F(SpreadsheetTest, AWorkbookNoApplicationOpensIsLeftWhereTheUserFindsIt) {
     EXPECT_EQ(testsupport::readXlsx(x.filePath())[0].text(1, 1), QStringLiteral("a"));
 }
 
+// The desktop's own opener. A desktop's MIME database is played by a script named xdg-mime
+// put first on the PATH.
+class DesktopOpenerTest : public SpreadsheetTest {
+protected:
+    void SetUp() override {
+        SpreadsheetTest::SetUp();
+        reports::setSpreadsheetDesk({dir.path(), {}});
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    }
+    void TearDown() override {
+        qputenv("PATH", path);
+        SpreadsheetTest::TearDown();
+    }
+    void xdgMime(const QByteArray &body) {
+        QFile f(bin.filePath(QStringLiteral("xdg-mime")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+};
+
+TEST_F(DesktopOpenerTest, AskTheDesktopWhetherAnApplicationTakesSpreadsheets) {
+    struct Case {
+        const char *xdgMime;
+        bool expected;
+    };
+    for (const Case &c : {
+             Case{"[ \"$3\" = application/vnd.openxmlformats-officedocument.spreadsheetml.sheet ] && "
+                  "echo calc.desktop\n",
+                  true},
+             Case{"exit 0\n", false},                         // knows no application
+             Case{"echo '  '\n", false},                      // nor does a blank answer
+             Case{"echo xdg-mime: failed >&2; exit 4\n", true}, // cannot tell: the opener decides
+         }) {
+        xdgMime(c.xdgMime);
+        EXPECT_EQ(reports::desktopHasSpreadsheetApplication(), c.expected) << c.xdgMime;
+    }
+}
+
+TEST_F(DesktopOpenerTest, ADesktopWithoutASpreadsheetApplicationGetsTheBoxAndThePath) {
+    xdgMime("exit 0\n");
+    Spreadsheet x(QStringLiteral("Табель"));
+    ASSERT_EQ(x.ExcelOpen({}), 1);
+    x.ExcelWriteValue(1, 1, 1, QStringLiteral("a"));
+    x.ExcelShow(true);
+    ASSERT_EQ(messages.boxes().size(), 1u);
+    EXPECT_EQ(messages.boxes()[0].text,
+              QStringLiteral("Невозможно открыть Microsoft Excel.\n") + QDir::toNativeSeparators(x.filePath()));
+    EXPECT_EQ(testsupport::readXlsx(x.filePath())[0].text(1, 1), QStringLiteral("a"));
+}
+
 TEST_F(SpreadsheetTest, AnExportLeftUnfinishedLeavesNoFileBehind) {
     {
         Spreadsheet x(QStringLiteral("Табель"));
