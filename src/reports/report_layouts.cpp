@@ -57,6 +57,18 @@ ReportDefinition productionReport(const QString &name, const QString &dataset, c
     return d;
 }
 
+// The texts of a shaded band sit in white boxes, but for those with a shade of their own
+// (the title label, the sum cells).
+ReportDefinition withWhiteElements(ReportDefinition d) {
+    for (Band &b : d.bands) {
+        if (!b.background.isValid()) continue;
+        for (Element &e : b.elements)
+            if (e.kind != ElementKind::Line && e.kind != ElementKind::Box && !e.background.isValid())
+                e.background = Qt::white;
+    }
+    return d;
+}
+
 void addGroupHeader(ReportDefinition &d, int group, const QString &fieldName, double height, const QColor &shade) {
     Band &b = d.addBand(BandKind::GroupHeader, height, group);
     b.background = shade;
@@ -128,7 +140,7 @@ ReportDefinition productsDetail(const QString &name, const QString &title, Detai
         .add(sumAt(QStringLiteral("kolvo"), 152.1, 169.9, th, false).centred())
         .add(sumAt(QStringLiteral("summa"), 169.9, 190, th, false).centred().withMask(QStringLiteral("#0.00")));
     addPageNumber(d);
-    return d;
+    return withWhiteElements(std::move(d));
 }
 
 } // namespace
@@ -175,7 +187,7 @@ ReportDefinition timesheetReport(const QString &period) {
 
     d.addBand(BandKind::PageFooter, kPageFooterHeight)
         .add(formulaAt(QStringLiteral("PAGENUMBER"), totalRight - 20, totalRight, kPageFooterHeight).rightAligned());
-    return d;
+    return withWhiteElements(std::move(d));
 }
 
 ReportDefinition workersReport(const QString &title) {
@@ -213,7 +225,7 @@ ReportDefinition workersReport(const QString &title) {
     total.add(label(QStringLiteral("Итого:"), 137.8, 0, 23.1, th))
         .add(sumAt(QStringLiteral("summa"), 160.9, 190, th, false).centred().withMask(QStringLiteral("#0.00")));
     addPageNumber(d, plain(9));
-    return d;
+    return withWhiteElements(std::move(d));
 }
 
 ReportDefinition productsReport(const QString &title) {
@@ -247,7 +259,7 @@ ReportDefinition productsReport(const QString &title) {
         .add(sumAt(QStringLiteral("mass"), 131.2, 160.9, th, false).centred().withMask(QStringLiteral("#0")))
         .add(sumAt(QStringLiteral("kolvo"), 160.9, 190, th, false).centred());
     addPageNumber(d);
-    return d;
+    return withWhiteElements(std::move(d));
 }
 
 ReportDefinition workersDetailReport(const QString &title) {
@@ -296,7 +308,7 @@ ReportDefinition workersDetailReport(const QString &title) {
         .add(sumAt(QStringLiteral("kolvo"), 145.0, 165.9, th, false))
         .add(sumAt(QStringLiteral("summa"), 165.9, 190, th, false).withMask(QStringLiteral("#0.00")));
     addPageNumber(d);
-    return d;
+    return withWhiteElements(std::move(d));
 }
 
 ReportDefinition productsDetailReport(const QString &title) {

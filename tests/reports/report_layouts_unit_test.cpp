@@ -321,6 +321,28 @@ TEST(PrintedReports, EveryReportPrintsWhenItsStatementIsEmpty) {
     }
 }
 
+TEST(PrintedReports, TextsOnShadedBandsSitInWhiteOrInTheirOwnShade) {
+    const QString title = QStringLiteral("   Отчет");
+    for (const ReportDefinition &d :
+         {reports::workersReport(title),
+          reports::productsReport(title), reports::workersDetailReport(title), reports::productsDetailReport(title),
+          reports::requisitionsDetailReport(title)}) {
+        int shadedTexts = 0;
+        for (const Band &b : d.bands) {
+            if (!b.background.isValid()) continue;
+            for (const Element &e : b.elements) {
+                if (e.kind == ElementKind::Line || e.kind == ElementKind::Box) continue;
+                ++shadedTexts;
+                const QColor c = e.background;
+                EXPECT_TRUE(c == QColor(Qt::white) || (e.name == "QRLabel1" && c == QColor(244, 244, 244)) ||
+                            (e.text.startsWith(QStringLiteral("sum(")) && c == QColor(239, 239, 239)))
+                    << d.name.toStdString() << ": " << e.text.toStdString() << " on " << c.name().toStdString();
+            }
+        }
+        EXPECT_GT(shadedTexts, 0) << d.name.toStdString();
+    }
+}
+
 TEST(PrintedReports, ShadesAndFramesAsLaidOut) {
     const std::vector<WorkerRow> rows{
         {.fio = "Иванов И. И.", .w_id = 101, .nom = "Кронштейн КР-100", .vid = "Покраска", .color = 7, .kolvo = 10, .summa = 86.42}};
