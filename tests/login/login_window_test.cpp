@@ -227,6 +227,8 @@ TEST_F(LoginTest, ShowsTheProgramsBuildAndEndsOnEscapeWithoutConnecting) {
     EXPECT_TRUE(l.isVisible());
     EXPECT_EQ(l.windowTitle(), QStringLiteral("Авторизация (build: %1.%2)").arg(KOLVAN_VERSION_MAJOR).arg(KOLVAN_VERSION_MINOR));
     EXPECT_EQ(l.passwordEdit->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(l.passwordEdit, QStringLiteral("ab1"));
+    EXPECT_EQ(l.passwordEdit->displayText(), QStringLiteral("***"));
     const QString before = app::dm().ADO_DB.connectionString();
     QTest::keyClick(l.loginEdit, Qt::Key_Escape);
     EXPECT_FALSE(l.isVisible());

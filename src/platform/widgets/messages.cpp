@@ -9,10 +9,8 @@ MessageRecorder *g_recorder = nullptr;
 
 QWidget *owner() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow(); }
 
-QString appTitle() {
-    QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QApplication::applicationName() : t;
-}
+// The caption of the standard error box: the program's title.
+QString appTitle() { return QStringLiteral("Табель"); }
 } // namespace
 
 MessageRecorder::MessageRecorder() : previous_(g_recorder) { g_recorder = this; }
