@@ -154,7 +154,7 @@ QWidget *EntryDialog::buildEntryBox() {
     quantityEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label5"), QStringLiteral("Кол-во"),
                                              QStringLiteral("Edit3"), &quantityLabel);
     platform::allowNumericKeys(quantityEdit);
-    hoursEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label6"), QStringLiteral("Время"), QStringLiteral("Edit6"),
+    hoursEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label11"), QStringLiteral("Время"), QStringLiteral("Edit6"),
                                           &hoursLabel);
     hoursEdit->setText(QStringLiteral("0"));
     platform::allowNumericKeys(hoursEdit, platform::NumericKeys::Digits);

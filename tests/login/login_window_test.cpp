@@ -1,6 +1,17 @@
 #include "support/case_names.h"
 #include "db/data_module.h"
 #include "app/forms.h"
+#include "catalogs/norms_window.h"
+#include "catalogs/operation_editor.h"
+#include "catalogs/operation_type_editor.h"
+#include "catalogs/operation_types_window.h"
+#include "catalogs/operations_window.h"
+#include "catalogs/product_picker.h"
+#include "catalogs/worker_picker.h"
+#include "journal/entry_dialog.h"
+#include "journal/material_window.h"
+#include "reports/reports_window.h"
+#include "reports/timesheet_window.h"
 #include "journal/journal_window.h"
 #include "login/login_window.h"
 #include "platform/data/dataset.h"
@@ -250,6 +261,39 @@ TEST_F(LoginTest, PasswordWithConnectionTextCharactersReachesTheServerIntact) {
     messages.clear();
     Session t = login({QStringLiteral("127.0.0.1"), db.name()}, QStringLiteral("x;UID=sys"), QStringLiteral("tovlamu"));
     EXPECT_FALSE(t.journalShown);
+}
+
+} // namespace
+
+namespace {
+
+// The names of a window's own controls (not those of the windows it owns); Qt's own parts
+// ("qt_…") and unnamed widgets aside.
+void collectNames(const QWidget *w, QStringList &names) {
+    for (const QObject *o : w->children()) {
+        const auto *child = qobject_cast<const QWidget *>(o);
+        if (!child || child->isWindow()) continue;
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+            names << child->objectName();
+        collectNames(child, names);
+    }
+}
+
+TEST_F(LoginTest, EveryWindowNamesEachOfItsControlsOnce) {
+    app::createForms(db.defaults(), {});
+    const auto &f = app::forms();
+    const std::vector<QWidget *> windows{f.Form1, f.Form23, f.Form3,  f.Form4,  f.Form5,  f.Form8,  f.Form9,
+                                         f.Form10, f.Form11, f.Form18, f.Form19, f.Form22, f.Form24};
+    for (QWidget *w : windows) {
+        ASSERT_NE(w, nullptr);
+        QStringList names;
+        collectNames(w, names);
+        QStringList twice;
+        for (const QString &n : names)
+            if (names.count(n) > 1 && !twice.contains(n)) twice << n;
+        EXPECT_TRUE(twice.isEmpty()) << w->objectName().toStdString() << ": " << twice.join(u' ').toStdString();
+    }
+    QTest::keyClick(f.Form23->loginEdit, Qt::Key_Escape);
 }
 
 } // namespace
