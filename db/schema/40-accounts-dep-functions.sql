@@ -33,14 +33,19 @@ as $$
      order by cons.d_date, cons.id
 $$;
 
--- The requisition line of one entry.
+-- The requisition line of one entry, captioned as the requisition lines are
+-- (v_mnf_requisition_item). It is read from the document lines themselves, so
+-- an entry whose document is no longer listed as a requisition still shows it.
 create function accounts_dep.get_doc_item_caption_by_smena(entry_id t_id)
     returns table (id t_id, s_caption t_code)
     language sql stable
 as $$
-    select item.id, item.s_caption
+    select item.id::t_id,
+           format('%s. %s — %s шт.', item.n_pos, coalesce(izdel.marka, '?'),
+                  coalesce(trim_scale(item.f_qty::numeric)::text, '?'))::t_code
       from accounts_dep.smena smena
-      join accounts_dep.v_mnf_requisition_item item on item.id = smena.id_doc_item
+      join mnf_doc.doc_item item on item.id = smena.id_doc_item
+      left join accounts_dep.izdel izdel on izdel.id = item.id_gds
      where smena.id = $1::integer
 $$;
 

@@ -142,7 +142,11 @@ TEST_F(EntryDialogTest, ViewShowsTheEntryLockedAndUnlocksAfterwards) {
     // The document is no longer a requisition the lists offer: the view still names it.
     db.admin(QStringLiteral("update mnf_doc.doc set id_doc_kind = 2 where id = %1").arg(kBigRequisition));
     whileShown(
-        d, [&] { EXPECT_EQ(text(&d, "LCB_id_doc"), QStringLiteral("Заявка № 16 от 04.03.2024")); },
+        d,
+        [&] {
+            EXPECT_EQ(text(&d, "LCB_id_doc"), QStringLiteral("Заявка № 16 от 04.03.2024"));
+            EXPECT_EQ(text(&d, "LCB_id_doc_item"), QStringLiteral("7. КР-100 — 20 шт."));
+        },
         [&] { j.grid->dblClick(); });
 }
 
