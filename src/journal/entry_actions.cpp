@@ -35,14 +35,7 @@ const QString kDeletePerson = QStringLiteral("delete from accounts_dep.person_te
 const QString kDivide = QStringLiteral("select accounts_dep.divide_between_person(:s_id)");
 
 // One day of one worker in one shift: what the timesheet upkeep recomputes.
-struct Day {
-    qint64 worker;
-    int shift;
-    QDate date;
-    auto key() const { return std::make_tuple(worker, shift, date.toJulianDay()); }
-    bool operator==(const Day &o) const { return key() == o.key(); }
-    bool operator<(const Day &o) const { return key() < o.key(); }
-};
+using Day = TimesheetDay;
 
 } // namespace
 
@@ -109,16 +102,10 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         update.insert(QStringLiteral("id"), entryId);
         dm.runCommand(kUpdateEntry, update);
         result.entryId = entryId;
-        if (!(*left == days.front())) days.push_back(*left);
+        days.push_back(*left);
     }
 
-    // Both days in one order for every client, so two saves never wait for each other's
-    // timesheet rows crosswise.
-    std::sort(days.begin(), days.end());
-    dm.H_Tabel_1.close();
-    dm.H_Tabel_2.close();
-    dm.H_Tabel_3.close();
-    for (const Day &d : days) syncTimesheetDay(dm, d.worker, d.shift, d.date);
+    upkeepAfterSave(dm, std::move(days));
 
     platform::Dataset &journal = dm.journalQuery(f.shift);
     const int recNo = journal.recNo();

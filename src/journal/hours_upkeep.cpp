@@ -2,6 +2,8 @@
 
 #include "db/data_module.h"
 
+#include <algorithm>
+
 namespace journal {
 
 namespace {
@@ -54,11 +56,13 @@ void syncTimesheetDay(db::DataModule &dm, qint64 w, int shift, const QDate &day)
     write.execute();
 }
 
-void upkeepAfterSave(db::DataModule &dm, qint64 workerId, int shift, const QDate &day) {
+void upkeepAfterSave(db::DataModule &dm, std::vector<TimesheetDay> days) {
     dm.H_Tabel_1.close();
     dm.H_Tabel_2.close();
     dm.H_Tabel_3.close();
-    syncTimesheetDay(dm, workerId, shift, day);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    for (const TimesheetDay &d : days) syncTimesheetDay(dm, d.worker, d.shift, d.date);
 }
 
 } // namespace journal

@@ -2,6 +2,9 @@
 
 #include <QDate>
 
+#include <tuple>
+#include <vector>
+
 namespace db {
 class DataModule;
 }
@@ -24,8 +27,20 @@ namespace journal {
 // transaction of the action that changed the entry.
 void syncTimesheetDay(db::DataModule &dm, qint64 workerId, int shift, const QDate &day);
 
+// One worker's day in one shift of the timesheet.
+struct TimesheetDay {
+    qint64 worker = 0;
+    int shift = 0;
+    QDate date;
+    auto key() const { return std::make_tuple(worker, shift, date.toJulianDay()); }
+    bool operator==(const TimesheetDay &o) const { return key() == o.key(); }
+    bool operator<(const TimesheetDay &o) const { return key() < o.key(); }
+};
+
 // After an entry is saved: the timesheet queries are read afresh when next opened, and
-// the entry's day is brought up to date.
-void upkeepAfterSave(db::DataModule &dm, qint64 workerId, int shift, const QDate &day);
+// the days the save touched (the entry's day, and the day an edit moved it from) are
+// brought up to date, in one order for every client, so two saves never wait for each
+// other's timesheet rows crosswise. Inside the save's transaction.
+void upkeepAfterSave(db::DataModule &dm, std::vector<TimesheetDay> days);
 
 } // namespace journal
