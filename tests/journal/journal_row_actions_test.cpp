@@ -80,11 +80,20 @@ TEST_F(RowActionsTest, AcceptedRowsAndEmptyJournalsAreIgnoredSilently) {
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("1"));
 }
 
-TEST_F(RowActionsTest, DaRowLooksAcceptedButCanBeDeleted) {
+TEST_F(RowActionsTest, DaRowLooksAcceptedButCanBeDeletedOrAccepted) {
     add({.mark = QStringLiteral("да")});
     auto &j = openJournal();
     j.deleteButton->click();
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("0"));
+
+    // Not final either way: acceptance makes it "ok" once its materials are recorded.
+    messages.clear();
+    const qint64 id = add({.mark = QStringLiteral("да")});
+    testsupport::add(db, testsupport::MaterialRow{.entry = id, .goods = 1, .qty = 1, .batch = 0});
+    j.refreshButton->click();
+    j.acceptButton->click();
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+    EXPECT_EQ(db.adminValue(QStringLiteral("select ok from accounts_dep.smena where id=%1").arg(id)), QStringLiteral("ok"));
 }
 
 TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
