@@ -565,10 +565,16 @@ void EntryDialog::removeMaterial() {
 
 void EntryDialog::addMember() {
     platform::guarded([this] {
+        // The member takes the worker fields, which the saved entry no longer reads ("Запись"
+        // stays disabled); the worker box is left empty whatever the picker did.
         const catalogs::WorkerChoice choice = workerPicker->pick();
+        if (choice.chosen && choice.worker) {
+            WorkerId = choice.worker->workerId;
+            PersonId = choice.worker->personId;
+        }
+        workerEdit->clear();
         dm_.Workers.close();
         if (!choice.chosen || !choice.worker) return;
-        PersonId = choice.worker->personId;
         fio_smena_gds.close();
         try {
             addBrigadeMember(dm_, EntryId, PersonId);

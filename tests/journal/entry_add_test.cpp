@@ -139,8 +139,9 @@ TEST_P(EntryAddAsTest, ANewEntryIsSavedAtItsFactorsThenLockedAndCompletedWithMat
             pickWorker("Button7", QStringLiteral("Гри"));
             EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("s_caption")),
                       (QStringList{QStringLiteral("Васильев Глеб Олегович"), QStringLiteral("Григорьев Денис Юрьевич")}));
-            EXPECT_EQ(text("Edit1"), QStringLiteral("Борисова Вера Павловна")) << "the entry's worker stays shown";
-            EXPECT_EQ(d.WorkerId, 102);
+            EXPECT_EQ(text("Edit1"), QString()) << "the worker box is cleared";
+            EXPECT_EQ(d.WorkerId, 104) << "the worker fields hold the last member";
+            EXPECT_EQ(d.PersonId, 1004);
             d.fio_smena_gds.setRecNo(2);
             press("Button8");
             EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("s_caption")),
