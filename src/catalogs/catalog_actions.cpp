@@ -1,6 +1,7 @@
 #include "catalogs/catalog_actions.h"
 
 #include "db/data_module.h"
+#include "platform/data/field_value.h"
 
 namespace catalogs {
 
@@ -71,21 +72,23 @@ SaveOutcome renameOperationType(db::DataModule &dm, qint64 typeId, const QString
     platform::Transaction t(dm.ADO_DB);
     if (counts(dm, kTypeNameTakenByOther, {{QStringLiteral("name"), name}, {QStringLiteral("id"), typeId}}))
         return SaveOutcome::Duplicate;
-    dm.runCommand(kUpdateType, {{QStringLiteral("vid"), name}, {QStringLiteral("id"), typeId}});
+    if (dm.runCommand(kUpdateType, {{QStringLiteral("vid"), name}, {QStringLiteral("id"), typeId}}) == 0)
+        return SaveOutcome::Gone;
     t.commit();
     return SaveOutcome::Saved;
 }
 
 void deleteOperationType(db::DataModule &dm, qint64 typeId) { dm.runCommand(kDeleteType, {{QStringLiteral("id"), typeId}}); }
 
-SaveOutcome addOperation(db::DataModule &dm, const OperationKey &key, double firstPrice) {
+SaveOutcome addOperation(db::DataModule &dm, const OperationKey &key, const QString &firstPrice) {
     platform::Transaction t(dm.ADO_DB);
     if (counts(dm, kOperationTaken, operationParams(key))) return SaveOutcome::Duplicate;
+    const double price = platform::toDouble(firstPrice);
     platform::Command &ins = dm.Oper_ins;
     ins.setParam(QStringLiteral("oper_vid"), key.typeId);
     ins.setParam(QStringLiteral("naimen"), key.stage);
     ins.setParam(QStringLiteral("i_id"), key.productId);
-    ins.setParam(QStringLiteral("cena_new"), firstPrice);
+    ins.setParam(QStringLiteral("cena_new"), price);
     ins.execute();
     t.commit();
     return SaveOutcome::Saved;
@@ -101,7 +104,7 @@ SaveOutcome changeOperation(db::DataModule &dm, qint64 operId, const OperationKe
     ed.setParam(QStringLiteral("naimen"), key.stage);
     ed.setParam(QStringLiteral("i_id"), key.productId);
     ed.setParam(QStringLiteral("id"), operId);
-    ed.execute();
+    if (ed.execute() == 0) return SaveOutcome::Gone;
     t.commit();
     return SaveOutcome::Saved;
 }

@@ -17,10 +17,12 @@ enum class SaveOutcome {
     Saved,
     EmptyName, // the name is blank: nothing written
     Duplicate, // the same thing exists already: nothing written
+    Gone,      // the row being changed no longer exists (another client deleted it): nothing written
 };
 
 // Operation types. Names are stored trimmed and are unique without regard to letter
 // case (Cyrillic included); renaming a type excludes the type itself from the test.
+// Renaming a type that no longer exists is Gone.
 SaveOutcome addOperationType(db::DataModule &dm, const QString &typedName);
 SaveOutcome renameOperationType(db::DataModule &dm, qint64 typeId, const QString &typedName);
 void deleteOperationType(db::DataModule &dm, qint64 typeId);
@@ -32,9 +34,12 @@ struct OperationKey {
     int stage = 0;
     qint64 productId = 0;
 };
-// Adds the operation with its first price; the database gives it its first norm.
-SaveOutcome addOperation(db::DataModule &dm, const OperationKey &key, double firstPrice);
-// Changes type, stage and product; the prices stay in the norms.
+// Adds the operation with its first price, typed with a decimal comma; the database
+// gives it its first norm. The duplicate test comes first: a duplicate is reported
+// whatever the price text, and a price that is not a number fails the conversion after it.
+SaveOutcome addOperation(db::DataModule &dm, const OperationKey &key, const QString &firstPrice);
+// Changes type, stage and product; the prices stay in the norms. An operation that no
+// longer exists is Gone.
 SaveOutcome changeOperation(db::DataModule &dm, qint64 operId, const OperationKey &key);
 // Deletes the operation; its norms go with it (the database refuses while entries name it).
 void deleteOperation(db::DataModule &dm, qint64 operId);

@@ -5,7 +5,6 @@
 #include "catalogs/product_picker.h"
 #include "db/data_module.h"
 #include "db/statements.h"
-#include "platform/data/field_value.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
@@ -111,10 +110,14 @@ void OperationEditor::saveOperation() {
             return;
         }
         const OperationKey key{VidId, stageBox->currentIndex(), IzdelId};
-        const SaveOutcome outcome = Tag == 1 ? addOperation(dm_, key, platform::toDouble(priceEdit->text().trimmed()))
+        const SaveOutcome outcome = Tag == 1 ? addOperation(dm_, key, priceEdit->text().trimmed())
                                              : changeOperation(dm_, editedOperId, key);
         if (outcome == SaveOutcome::Duplicate) {
             platform::errorBox(QStringLiteral("Операция с такими параметрами уже заведена!"));
+            return;
+        }
+        if (outcome == SaveOutcome::Gone) {
+            platform::errorBox(QStringLiteral("Позиция уже удалена"));
             return;
         }
         dm_.Oper.close();

@@ -53,6 +53,10 @@ void OperationTypeEditor::saveType() {
             platform::errorBox(QStringLiteral("Такая операция уже заведена!"));
             return;
         }
+        if (outcome == SaveOutcome::Gone) {
+            platform::errorBox(QStringLiteral("Позиция уже удалена"));
+            return;
+        }
         dm_.Vid_oper.close();
         dm_.Vid_oper.open();
         accept();

@@ -107,20 +107,26 @@ void OperationTypesWindow::changeOrChooseType() {
         editCurrentType();
 }
 
+// An empty list hands back an empty name and id 0, which the editor's save refuses.
 void OperationTypesWindow::chooseType() {
     platform::guarded([this] {
         const platform::Dataset &types = dm_.Vid_oper;
-        if (types.isOpen() && !types.isEmpty())
-            picked_ = PickedOperationType{types.field(QStringLiteral("ID")).asInt64(),
-                                          types.field(QStringLiteral("VID")).asString().trimmed()};
+        PickedOperationType type;
+        if (types.isOpen() && !types.isEmpty()) {
+            type.typeId = types.field(QStringLiteral("ID")).asInt64();
+            type.name = types.field(QStringLiteral("VID")).asString().trimmed();
+        }
+        picked_ = type;
         accept();
     });
 }
 
+// On an empty list the editor opens with an empty name: saving it is refused, and a name
+// typed there renames no type.
 void OperationTypesWindow::editCurrentType() {
     platform::guarded([this] {
         const platform::Dataset &types = dm_.Vid_oper;
-        if (!types.isOpen() || types.isEmpty()) return;
+        if (!types.isOpen()) return;
         editor->setWindowTitle(QStringLiteral("Изменение данных вида операции"));
         editor->Tag = 2;
         editor->editedTypeId = types.field(QStringLiteral("ID")).asInt64();
@@ -132,9 +138,9 @@ void OperationTypesWindow::editCurrentType() {
 void OperationTypesWindow::deleteType() {
     platform::guarded([this] {
         platform::Dataset &types = dm_.Vid_oper;
-        if (!types.isOpen() || types.isEmpty()) return;
+        if (!types.isOpen()) return;
         if (!platform::questionBox(QStringLiteral("Удалить вид операции?"), QStringLiteral("Удаление"))) return;
-        deleteOperationType(dm_, types.field(QStringLiteral("ID")).asInt64());
+        if (!types.isEmpty()) deleteOperationType(dm_, types.field(QStringLiteral("ID")).asInt64());
         types.close();
         types.open();
     });

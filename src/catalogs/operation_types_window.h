@@ -33,7 +33,8 @@ public:
     void prepareCatalog();
 
     // Picker mode: shows the types with a search box and waits. The type chosen with
-    // "Выбрать" (Enter) or a double-click, nothing when the window was left otherwise.
+    // "Выбрать" (Enter) or a double-click (an empty name and id 0 when the list was
+    // empty), nothing when the window was left otherwise.
     // Afterwards the search box is hidden, the list unfiltered and Vid_oper closed.
     std::optional<PickedOperationType> pick();
 

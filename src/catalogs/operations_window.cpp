@@ -117,6 +117,9 @@ QLayout *OperationsWindow::buildBottomRow() {
 void OperationsWindow::prepareCatalog() {
     Tag = 0;
     lineProduct_.reset();
+    // The picker leaves the list open: read it afresh, so that the catalog shows what
+    // others have written meanwhile, starting on its first row.
+    dm_.Oper.close();
     dm_.Oper.open();
     changeButton->setText(QStringLiteral("Изменить"));
     form::makeDefault(addButton);
@@ -136,12 +139,14 @@ std::optional<PickedOperation> OperationsWindow::pick(std::optional<qint64> line
     Tag = 1;
     lineProduct_ = lineProduct;
     platform::Dataset &oper = dm_.Oper;
+    // Built before the filter is set: a list that cannot be read leaves no filter behind
+    // to narrow the catalog's next opening.
+    Afterwards afterwards{this};
     oper.setFilter(QStringLiteral("i_id=%1").arg(lineProduct.value_or(0)));
     oper.setFiltered(true);
     // A fresh list: operations and prices may have changed since the last choice.
     oper.close();
     oper.open();
-    Afterwards afterwards{this};
     if (positionOn) oper.locate(QStringLiteral("id"), *positionOn);
     changeButton->setText(QStringLiteral("Выбрать"));
     addButton->hide();

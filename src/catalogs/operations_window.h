@@ -32,8 +32,8 @@ class OperationsWindow : public platform::ActivatedDialog {
 public:
     explicit OperationsWindow(db::DataModule &dm, QWidget *parent = nullptr);
 
-    // Catalog mode: Tag 0, Oper open, "Изменить", "Добавить" and "Удалить" shown. The
-    // opener shows the window and closes Oper afterwards.
+    // Catalog mode: Tag 0, Oper read afresh and on its first row, "Изменить", "Добавить"
+    // and "Удалить" shown. The opener shows the window and closes Oper afterwards.
     void prepareCatalog();
 
     // Picker mode. lineProduct: the product of the entry's requisition line (nothing:

@@ -62,11 +62,11 @@ void DataModule::runControl(const QString &statement, const std::function<void(p
     if (read) read(Control);
 }
 
-void DataModule::runCommand(const QString &statement, const QVariantMap &params) {
+int DataModule::runCommand(const QString &statement, const QVariantMap &params) {
     platform::Command c(ADO_DB);
     c.setSql(statement);
     c.setParams(params);
-    c.execute();
+    return c.execute();
 }
 
 platform::FieldValue DataModule::controlValue(const QString &statement, const QString &field, const QVariantMap &params) {

@@ -31,8 +31,8 @@ public:
     void runControl(const QString &statement, const std::function<void(platform::Dataset &)> &read = {},
                     const QVariantMap &params = {});
     // Runs one statement that returns nothing, with its parameters, on the connection (inside
-    // the caller's transaction when one is open).
-    void runCommand(const QString &statement, const QVariantMap &params = {});
+    // the caller's transaction when one is open). Returns the number of rows it changed.
+    int runCommand(const QString &statement, const QVariantMap &params = {});
     // The one value of a one-row statement on Control (an empty value when it has no row).
     platform::FieldValue controlValue(const QString &statement, const QString &field, const QVariantMap &params = {});
 

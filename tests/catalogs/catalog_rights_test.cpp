@@ -66,7 +66,7 @@ TEST_P(CatalogRightsTest, WritersReachAndWriteTheCatalogsOthersReachNeither) {
             const std::pair<const char *, std::function<void()>> writes[] = {
                 {"add a type", [&] { catalogs::addOperationType(dm, QStringLiteral("Контроль")); }},
                 {"rename a type", [&] { catalogs::renameOperationType(dm, 1, QStringLiteral("Окраска")); }},
-                {"add an operation", [&] { catalogs::addOperation(dm, {3, 0, 3}, 9.5); }},
+                {"add an operation", [&] { catalogs::addOperation(dm, {3, 0, 3}, QStringLiteral("9,5")); }},
                 {"change a norm", [&] { catalogs::changeNorm(dm, 1, catalogs::NormColumn::Price, 13.0); }},
                 {"delete an operation", [&] { catalogs::deleteOperation(dm, 5); }},
             };

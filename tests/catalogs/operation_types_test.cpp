@@ -73,6 +73,9 @@ TEST_F(OperationTypesTest, ActionsStoreNamesTrimmedAndRefuseDuplicatesWithoutReg
          SaveOutcome::Duplicate, "Покраска|Сборка|Сварка"},
         {"rename to a blank name", [](db::DataModule &d) { return catalogs::renameOperationType(d, 1, QString()); },
          SaveOutcome::EmptyName, "Покраска|Сборка|Сварка"},
+        {"rename a type that is gone",
+         [](db::DataModule &d) { return catalogs::renameOperationType(d, 99, QStringLiteral("Шлифовка")); },
+         SaveOutcome::Gone, "Покраска|Сборка|Сварка"},
         {"a quote in a new name", [](db::DataModule &d) { return catalogs::addOperationType(d, QStringLiteral("Д'Арт")); },
          SaveOutcome::Saved, "Д'Арт|Покраска|Сборка|Сварка"},
         {"a quote in a rename", [](db::DataModule &d) { return catalogs::renameOperationType(d, 2, QStringLiteral("it's")); },
@@ -241,14 +244,55 @@ TEST_F(OperationTypesTest, AsPickerTheSearchNarrowsAndEnterChoosesThenTheCatalog
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
 }
 
-TEST_F(OperationTypesTest, LeavingThePickerChoosesNothing) {
+TEST_F(OperationTypesTest, LeavingThePickerChoosesNothingAndAnEmptyListHandsBackAnEmptyType) {
     whenShown(&window(), [&] { QTest::keyClick(window().searchEdit, Qt::Key_Escape); });
     EXPECT_FALSE(window().pick());
-    whenShown(&window(), [&] {
-        type(window().searchEdit, QStringLiteral("Ж"));
-        doubleClickRow(window().grid, 0); // nothing under the mouse: the empty list
+    const std::function<void()> chooseOnEmpty[] = {
+        [this] { doubleClickRow(window().grid, 0); }, // nothing under the mouse
+        [this] { QTest::keyClick(window().searchEdit, Qt::Key_Return); },
+    };
+    for (const auto &choose : chooseOnEmpty) {
+        whenShown(&window(), [&] {
+            window().searchEdit->clear();
+            type(window().searchEdit, QStringLiteral("Ж"));
+            ASSERT_TRUE(shown().isEmpty());
+            choose();
+        });
+        const auto picked = window().pick();
+        ASSERT_TRUE(picked) << "an empty list hands back an empty type";
+        EXPECT_EQ(picked->typeId, 0);
+        EXPECT_TRUE(picked->name.isEmpty());
+    }
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+}
+
+// With no types at all, "Изменить" opens the editor with an empty name, and a name typed
+// there renames nothing; "Удалить" asks and deletes nothing.
+TEST_F(OperationTypesTest, ChangeAndDeleteOnAnEmptyCatalogWriteNothing) {
+    db.admin(QStringLiteral("delete from accounts_dep.oper; delete from accounts_dep.vid_oper"));
+    messages.answerNext(true);
+    EditorSeen empty, named;
+    QStringList afterDelete = {QStringLiteral("?")};
+    inCatalog([&](catalogs::OperationTypesWindow &w) {
+        ASSERT_TRUE(shown().isEmpty());
+        empty = edit(w.changeButton, QString());
+        named = edit(w.changeButton, QStringLiteral("Шлифовка"));
+        w.deleteButton->click();
+        afterDelete = shown();
+        w.exitButton->click();
     });
-    EXPECT_FALSE(window().pick()) << "an empty list hands back nothing";
+    EXPECT_EQ(empty.caption, QStringLiteral("Изменение данных вида операции"));
+    EXPECT_EQ(empty.tag, 2);
+    EXPECT_TRUE(empty.name.isEmpty());
+    EXPECT_TRUE(empty.stayedOpen);
+    EXPECT_TRUE(named.stayedOpen);
+    EXPECT_TRUE(afterDelete.isEmpty());
+    EXPECT_EQ(types(), QString());
+    ASSERT_EQ(messages.boxes().size(), 3u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Все поля должны быть заполнены!"));
+    EXPECT_EQ(messages.boxes()[1].text, QStringLiteral("Позиция уже удалена"));
+    EXPECT_EQ(messages.boxes()[2].kind, platform::BoxKind::Question);
+    EXPECT_EQ(messages.boxes()[2].text, QStringLiteral("Удалить вид операции?"));
 }
 
 } // namespace

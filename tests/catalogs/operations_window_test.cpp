@@ -1,6 +1,7 @@
 #include "catalog_fixture.h"
 
 #include "catalogs/catalog_actions.h"
+#include "platform/data/db_error.h"
 #include "support/builders.h"
 
 #include <QAction>
@@ -185,6 +186,22 @@ TEST_F(OperationsWindowTest, TheEditorRefusesMissingFieldsDuplicatesAndAPriceTha
              type(e.priceEdit, QStringLiteral("5"));
          },
          platform::BoxKind::Error, "Операция с такими параметрами уже заведена!"},
+        // the duplicate test comes before the price is read
+        {"an existing operation without a price",
+         [](OperationsWindowTest &t, catalogs::OperationEditor &e) {
+             t.pickProduct(QStringLiteral("КР"));
+             t.pickType(QStringLiteral("Сб"));
+             e.priceEdit->clear();
+         },
+         platform::BoxKind::Error, "Операция с такими параметрами уже заведена!"},
+        {"an existing operation with only a comma",
+         [](OperationsWindowTest &t, catalogs::OperationEditor &e) {
+             t.pickProduct(QStringLiteral("ПЛ"));
+             t.pickType(QStringLiteral("Пок"));
+             e.priceEdit->clear();
+             type(e.priceEdit, QStringLiteral(","));
+         },
+         platform::BoxKind::Error, "Операция с такими параметрами уже заведена!"},
         {"no price",
          [](OperationsWindowTest &t, catalogs::OperationEditor &) {
              t.pickProduct(QStringLiteral("ШК"));
@@ -272,6 +289,88 @@ TEST_F(OperationsWindowTest, ChangeOnAnEmptyListOpensAnEmptyEditorThatRefusesToS
     EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Все поля должны быть заполнены!"));
 }
 
+// "Записать" in edit mode on an operation that is not there any more: another client
+// deleted it, or the list was empty when "Изменить" was pressed.
+TEST_F(OperationsWindowTest, ChangingAnOperationThatIsGoneIsRefusedAndKeepsWhatWasTyped) {
+    struct Case {
+        const char *name;
+        std::function<void(catalogs::OperationsWindow &)> before; // in the catalog
+        std::function<void()> meanwhile;                          // in the editor
+    };
+    const Case cases[] = {
+        {"deleted by another client",
+         [this](catalogs::OperationsWindow &) { dm().Oper.setRecNo(5); }, // ШК-300 Сборка
+         [this] { db.admin(QStringLiteral("delete from accounts_dep.oper where id = 5")); }},
+        {"the list was empty",
+         [](catalogs::OperationsWindow &w) { type(w.searchEdit, QStringLiteral("Ъ")); },
+         [this] { pickProduct(QStringLiteral("ШК")); }},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        bool stayed = false;
+        QString product, typeName;
+        int stage = -1;
+        inCatalog([&](catalogs::OperationsWindow &w) {
+            c.before(w);
+            whenShown(&editor(), [&] {
+                auto &e = editor();
+                c.meanwhile();
+                pickType(QStringLiteral("Пок"));
+                e.stageBox->setCurrentIndex(1);
+                e.saveButton->click();
+                stayed = e.isVisible();
+                product = e.productEdit->text();
+                typeName = e.typeEdit->text();
+                stage = e.stageBox->currentIndex();
+                e.cancelButton->click();
+            });
+            w.changeButton->click();
+            w.searchEdit->clear();
+            w.exitButton->click();
+        });
+        EXPECT_TRUE(stayed) << c.name;
+        EXPECT_EQ(product, QStringLiteral("ШК-300")) << c.name;
+        EXPECT_EQ(typeName, QStringLiteral("Покраска")) << c.name;
+        EXPECT_EQ(stage, 1) << c.name;
+        ASSERT_EQ(messages.boxes().size(), 1u) << c.name << ": " << messages.summary().toStdString();
+        EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::Error) << c.name;
+        EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Позиция уже удалена")) << c.name;
+    }
+    EXPECT_EQ(operations(), QStringLiteral("1:1:0 1:2:0 1:3:1 2:1:0")) << "only the other client's deletion";
+}
+
+// The picker leaves the list open; the catalog opened after it reads the list afresh.
+TEST_F(OperationsWindowTest, TheCatalogAfterThePickerShowsWhatOthersWroteMeanwhileFromItsFirstRow) {
+    whenShown(&window(), [this] { QTest::keyClick(window().searchEdit, Qt::Key_Escape); });
+    window().pick(1, 3);
+    // Another client adds an operation, with its first price.
+    db.admin(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) values (3, 0, 3, 4.5)"));
+    QStringList marks;
+    int row = -1;
+    inCatalog([&](catalogs::OperationsWindow &w) {
+        marks = column(w.grid, QStringLiteral("MARKA"));
+        row = currentRow(w.grid);
+        w.exitButton->click();
+    });
+    EXPECT_EQ(marks.size(), 6) << marks.join(u',').toStdString();
+    EXPECT_EQ(marks.value(5), QStringLiteral("ШК-300"));
+    EXPECT_EQ(row, 0);
+}
+
+// A picker whose list cannot be read leaves no product filter behind for the catalog.
+TEST_F(OperationsWindowTest, APickerThatCannotReadTheListLeavesTheCatalogUnfiltered) {
+    db.admin(QStringLiteral("alter table accounts_dep.norm rename to norm_away"));
+    EXPECT_THROW(window().pick(2, std::nullopt), platform::DbError);
+    db.admin(QStringLiteral("alter table accounts_dep.norm_away rename to norm"));
+    EXPECT_FALSE(dm().Oper.filtered());
+    QStringList marks;
+    inCatalog([&](catalogs::OperationsWindow &w) {
+        marks = column(w.grid, QStringLiteral("MARKA"));
+        w.exitButton->click();
+    });
+    EXPECT_EQ(marks.size(), 5) << marks.join(u',').toStdString();
+}
+
 TEST_F(OperationsWindowTest, PickersLeftWithoutAChoiceLeaveTheEditorsBoxesAsTheyWere) {
     inCatalog([&](catalogs::OperationsWindow &w) {
         dm().Oper.setRecNo(4); // ПЛ-200 Покраска
@@ -289,6 +388,30 @@ TEST_F(OperationsWindowTest, PickersLeftWithoutAChoiceLeaveTheEditorsBoxesAsThey
         w.exitButton->click();
     });
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+}
+
+// A search in the types picker that matches nothing, then Enter: the type box is emptied,
+// and the operation keeps its type because saving is refused.
+TEST_F(OperationsWindowTest, ATypeChosenFromAnEmptyListEmptiesTheTypeAndSavingIsRefused) {
+    const QString before = operations();
+    bool stayed = false;
+    QString typeName = QStringLiteral("?");
+    qint64 typeId = -1;
+    inCatalog([&](catalogs::OperationsWindow &w) {
+        dm().Oper.setRecNo(4); // ПЛ-200 Покраска
+        stayed = inEditor(w.changeButton, [&](catalogs::OperationEditor &e) {
+            pickType(QStringLiteral("Ж"));
+            typeName = e.typeEdit->text();
+            typeId = e.VidId;
+        });
+        w.exitButton->click();
+    });
+    EXPECT_TRUE(typeName.isEmpty());
+    EXPECT_EQ(typeId, 0);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Все поля должны быть заполнены!"));
+    EXPECT_EQ(operations(), before);
 }
 
 TEST_F(OperationsWindowTest, DeletingAsksAndTakesTheNormsAlongUnlessEntriesNameTheOperation) {
@@ -334,11 +457,16 @@ TEST_F(OperationsWindowTest, TheCatalogSearchNarrowsByMarkAndTheArrowsMoveTheLis
 }
 
 TEST_F(OperationsWindowTest, OperationActionsRefuseDuplicatesAndExcludeTheEditedOperation) {
-    EXPECT_EQ(catalogs::addOperation(dm(), OperationKey{1, 0, 1}, 3), SaveOutcome::Duplicate);
-    EXPECT_EQ(catalogs::addOperation(dm(), OperationKey{1, 1, 1}, 3), SaveOutcome::Saved) << "another stage";
+    EXPECT_EQ(catalogs::addOperation(dm(), OperationKey{1, 0, 1}, QStringLiteral("3")), SaveOutcome::Duplicate);
+    EXPECT_EQ(catalogs::addOperation(dm(), OperationKey{1, 0, 1}, QString()), SaveOutcome::Duplicate)
+        << "a duplicate whatever the price";
+    EXPECT_THROW(catalogs::addOperation(dm(), OperationKey{3, 0, 3}, QStringLiteral("x")), platform::ConversionError);
+    EXPECT_EQ(catalogs::addOperation(dm(), OperationKey{1, 1, 1}, QStringLiteral("3")), SaveOutcome::Saved)
+        << "another stage";
     EXPECT_EQ(catalogs::changeOperation(dm(), 2, OperationKey{2, 0, 1}), SaveOutcome::Saved) << "its own parameters";
     EXPECT_EQ(catalogs::changeOperation(dm(), 2, OperationKey{1, 0, 1}), SaveOutcome::Duplicate);
     EXPECT_EQ(catalogs::changeOperation(dm(), 2, OperationKey{2, 1, 2}), SaveOutcome::Saved);
+    EXPECT_EQ(catalogs::changeOperation(dm(), 99, OperationKey{2, 0, 3}), SaveOutcome::Gone);
     EXPECT_EQ(operations(), QStringLiteral("1:1:0 1:1:1 1:3:1 2:1:0 2:2:1 3:2:1"));
 }
 
