@@ -234,9 +234,9 @@ void OperationsWindow::chooseOperation() {
 void OperationsWindow::deleteOperation() {
     platform::guarded([this] {
         platform::Dataset &oper = dm_.Oper;
-        if (!oper.isOpen() || oper.isEmpty()) return;
         if (!platform::questionBox(QStringLiteral("Удалить операцию?"), QStringLiteral("Удаление"))) return;
-        catalogs::deleteOperation(dm_, oper.field(QStringLiteral("id")).asInt64());
+        // An empty list has no operation to delete: the answer only re-reads it.
+        if (oper.isOpen() && !oper.isEmpty()) catalogs::deleteOperation(dm_, oper.field(QStringLiteral("id")).asInt64());
         oper.close();
         oper.open();
     });

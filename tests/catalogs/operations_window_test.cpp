@@ -436,6 +436,21 @@ TEST_F(OperationsWindowTest, DeletingAsksAndTakesTheNormsAlongUnlessEntriesNameT
     EXPECT_EQ(value(QStringLiteral("select count(*) from accounts_dep.norm where o_id = 5")), QStringLiteral("0"));
 }
 
+TEST_F(OperationsWindowTest, DeletingOnAListTheSearchEmptiedAsksAndDeletesNothing) {
+    const QString before = operations();
+    messages.answerNext(true);
+    inCatalog([&](catalogs::OperationsWindow &w) {
+        type(w.searchEdit, QStringLiteral("нет такой"));
+        ASSERT_EQ(w.grid->model()->rowCount(), 0);
+        w.deleteButton->click();
+        EXPECT_EQ(w.grid->model()->rowCount(), 0);
+        w.exitButton->click();
+    });
+    ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Удалить операцию?"));
+    EXPECT_EQ(operations(), before);
+}
+
 TEST_F(OperationsWindowTest, TheCatalogSearchNarrowsByMarkAndTheArrowsMoveTheList) {
     QStringList shown;
     inCatalog([&](catalogs::OperationsWindow &w) {
