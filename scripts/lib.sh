@@ -43,20 +43,24 @@ check_db_name() {
 # change to db/ means an existing database no longer fits the program.
 SCHEMA_MARK="kolvan schema 2"
 
+# What a query about database $1 (named :'name' in it) gives, read in the server's
+# catalog. Run it in $(...) followed by "|| exit 1": it says why it failed.
+database_fact() {
+    pg_admin -At -v name="$1" -d postgres <<<"$2" \
+        || die "cannot reach the database server (run scripts/start-db)"
+}
+
 # Does database $1 carry this db/'s mark?
 db_current() {
     local mark
-    mark="$(pg_admin -At -v name="$1" -d postgres \
-             <<<"select shobj_description(oid, 'pg_database') from pg_database where datname = :'name';")" \
-        || die "cannot reach the database server (run scripts/start-db)"
+    mark="$(database_fact "$1" "select shobj_description(oid, 'pg_database') from pg_database where datname = :'name';")" \
+        || exit 1
     [ "$mark" = "$SCHEMA_MARK" ]
 }
 
 db_exists() {
     local n
-    n="$(pg_admin -At -v name="$1" -d postgres \
-          <<<"select count(*) from pg_database where datname = :'name';")" \
-        || die "cannot reach the database server (run scripts/start-db)"
+    n="$(database_fact "$1" "select count(*) from pg_database where datname = :'name';")" || exit 1
     [ "$n" = "1" ]
 }
 
