@@ -309,4 +309,27 @@ TEST_F(EntryDialogTest, LeavingAnEmptyBoxFillsItWithZero) {
         [&] { j.editButton->click(); });
 }
 
+TEST_F(EntryDialogTest, TheBoxesTakeOnlyTheKeysOfTheirNumbers) {
+    add({.docItem = kLine});
+    auto &j = openJournal();
+    auto &d = dialog();
+    struct Case {
+        const char *box;
+        const char *typed;
+        const char *shown;
+    };
+    whileShown(
+        d,
+        [&] {
+            for (const Case &c : {Case{"Edit3", "1.5x", "1,5"}, Case{"Edit3", "2,5", "2,5"}, Case{"Edit4", "2a.", "2"},
+                                  Case{"Edit6", "8.5", "85"}}) {
+                auto *box = child<QLineEdit>(&d, c.box);
+                box->clear();
+                QTest::keyClicks(box, QString::fromUtf8(c.typed));
+                EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.box << " " << c.typed;
+            }
+        },
+        [&] { j.editButton->click(); });
+}
+
 } // namespace
