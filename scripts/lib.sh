@@ -41,7 +41,7 @@ check_db_name() {
 # earlier db/ (lacking tables, rules or rights this program relies on) is recognised
 # instead of failing later in the middle of someone's work. Raise the number whenever a
 # change to db/ means an existing database no longer fits the program.
-SCHEMA_MARK="kolvan schema 3"
+SCHEMA_MARK="kolvan schema 4"
 
 # What a query about database $1 (named :'name' in it) gives, read in the server's
 # catalog. Run it in $(...) followed by "|| exit 1": it says why it failed.

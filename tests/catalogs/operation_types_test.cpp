@@ -79,7 +79,7 @@ TEST_F(OperationTypesTest, ActionsStoreNamesTrimmedAndRefuseDuplicatesWithoutReg
         {"a quote in a new name", [](db::DataModule &d) { return catalogs::addOperationType(d, QStringLiteral("Д'Арт")); },
          SaveOutcome::Saved, "Д'Арт|Покраска|Сборка|Сварка"},
         {"a quote in a rename", [](db::DataModule &d) { return catalogs::renameOperationType(d, 2, QStringLiteral("it's")); },
-         SaveOutcome::Saved, "it's|Покраска|Сварка"},
+         SaveOutcome::Saved, "Покраска|Сварка|it's"},
     };
     for (const Case &c : cases) {
         db.admin(QStringLiteral("delete from accounts_dep.vid_oper where id > 3; update accounts_dep.vid_oper set vid = "
