@@ -54,7 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "current_date) - interval '1 month' or data > current_date")},
         DemoRule{"EveryBatchHoldsWhatItsMaterialRowsTook",
                  QStringLiteral("select count(*) from cmn_gds_and_srv.gds g, accounts_dep.show_consignment(g.id) c "
-                                "where c.f_cons_qty < 0")}),
+                                "where c.f_cons_qty < 0")},
+        DemoRule{"EveryMaterialRowTakesFromABatchOfItsGoods",
+                 QStringLiteral("select count(*) from accounts_dep.smena_gds_use u where not exists (select from "
+                                "whs_consignment.consignment c where c.id = u.id_cons_use and "
+                                "c.id_gds = u.id_gds_use)")},
+        // The program lists and divides a brigade only right after an entry's first save.
+        DemoRule{"NoBrigadeWaitsToBeDivided", QStringLiteral("select count(*) from accounts_dep.person_temp")},
+        // As the save prices an entry: the operation's lowest norm price, doubled on a weekend, times 1.2
+        // in shift 3 and 1.5 in overtime.
+        DemoRule{"EveryEntrysPriceHasItsDayAndShiftFactors",
+                 QStringLiteral("select count(*) from accounts_dep.smena s join (select o_id, min(price) as lo from "
+                                "accounts_dep.norm group by o_id) n on n.o_id = s.o_id where s.cena::numeric <> "
+                                "round(n.lo::numeric * case when extract(isodow from s.data) >= 6 then 2 else 1 end "
+                                "* case s.smena when 3 then 1.2 when 4 then 1.5 else 1 end, 4)")}),
     [](const ::testing::TestParamInfo<DemoRule> &i) { return std::string(i.param.name); });
 
 TEST(DemoDataTest, HasOpenAndAcceptedEntriesWithMaterialsBrigadesAndTimesheet) {
@@ -63,11 +76,84 @@ TEST(DemoDataTest, HasOpenAndAcceptedEntriesWithMaterialsBrigadesAndTimesheet) {
                   "select (select count(*) from accounts_dep.smena where ok = 'ok') > 100 "
                   "and (select count(*) from accounts_dep.smena where ok = 'no') > 100 "
                   "and (select count(*) from accounts_dep.smena_gds_use) > 100 "
-                  "and (select count(*) from accounts_dep.person_temp) > 0 "
+                  "and (select count(*) from accounts_dep.smena where kol_vo <> trunc(kol_vo) and ok = 'no') > 0 "
                   "and (select count(*) from accounts_dep.h_tabel) > 50 "
                   "and (select count(*) from cmn_contractor.person where b_employee) between 60 and 100"))
                   .toStdString(),
               "t");
 }
+
+// A case a foreman or an economist meets every day: a query counting the rows that show it.
+struct DemoCase {
+    const char *name;
+    QString rows;
+    int atLeast;
+};
+
+std::ostream &operator<<(std::ostream &os, const DemoCase &c) { return os << c.name; }
+
+class DemoCaseTest : public ::testing::TestWithParam<DemoCase> {
+protected:
+    testsupport::TestDatabase db{testsupport::TestDatabase::Demo};
+};
+
+TEST_P(DemoCaseTest, IsThere) {
+    EXPECT_GE(db.adminValue(GetParam().rows).toInt(), GetParam().atLeast);
+}
+
+// A count over the timesheet cells of shifts 1-3 in the previous month (c.hours of day c.day).
+QString previousMonthShiftCells(const char *count, const char *where) {
+    return QStringLiteral("select %1 from accounts_dep.h_tabel h cross join lateral unnest(array[%2]) with ordinality "
+                          "c(hours, day) where h.smena between 1 and 3 and make_date(h.year, h.month, 1) = "
+                          "date_trunc('month', current_date) - interval '1 month' and %3")
+        .arg(QLatin1String(count), QLatin1String(kDayColumns), QLatin1String(where));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, DemoCaseTest,
+    ::testing::Values(
+        // Shares of a division: the same work of several workers on one day, in fractions.
+        DemoCase{"DividedEntries",
+                 QStringLiteral("select count(*) from (select 1 from accounts_dep.smena group by i_id, o_id, data, "
+                                "smena, time, id_doc_item, cena having count(distinct w_id) > 1 and "
+                                "bool_or(kol_vo <> trunc(kol_vo))) x"),
+                 1},
+        // Drawn plainly in the timesheet: neither empty nor a full day.
+        DemoCase{"ShortDaysInShifts1To3", previousMonthShiftCells("count(*)", "c.hours between 1 and 7"), 4},
+        DemoCase{"SaturdaysWithHoursInShifts1To3",
+                 previousMonthShiftCells("count(distinct c.day)",
+                                         "c.hours > 0 and extract(isodow from make_date(h.year, h.month, 1) + "
+                                         "(c.day::int - 1)) = 6"),
+                 2},
+        DemoCase{"AcceptedSaturdayEntriesInShifts1To3",
+                 QStringLiteral("select count(*) from accounts_dep.smena where ok = 'ok' and smena <= 3 and "
+                                "extract(isodow from data) = 6"),
+                 4},
+        // Every consumption of it is refused as larger than the batch.
+        DemoCase{"MaterialWithoutBatch",
+                 QStringLiteral("select count(*) from accounts_dep.v_cmn_gds_in g where not exists (select from "
+                                "accounts_dep.show_consignment(g.id))"),
+                 1},
+        // On a requisition line, with a listed operation, and the material window suggests 0 for it.
+        DemoCase{"ProductWithoutAttributes",
+                 QStringLiteral("select count(distinct i.id_gds) from accounts_dep.v_mnf_requisition_item i join "
+                                "accounts_dep.oper o on o.i_id = i.id_gds join accounts_dep.norm n on n.o_id = o.id "
+                                "where not exists (select from cmn_gds_and_srv.gds_attr a where a.id = i.id_gds)"),
+                 1},
+        // Never limits an entry's quantity.
+        DemoCase{"RequisitionLineWithoutRequiredQuantity",
+                 QStringLiteral("select count(*) from accounts_dep.v_mnf_requisition_item where f_qty is null"), 1},
+        // Two workers in the reports, told apart by the personnel code: both hold a position today and
+        // have entries in both months.
+        DemoCase{"NamesakesWithEntriesInBothMonths",
+                 QStringLiteral(
+                     "select count(*) from cmn_contractor.person a join cmn_contractor.person b on b.s_caption = "
+                     "a.s_caption and b.s_code > a.s_code where a.b_employee and b.b_employee and not exists "
+                     "(select from (values (a.id, a.s_code), (b.id, b.s_code)) p(id, code) where not exists (select "
+                     "from hrms_movement.movement m where m.id_employee = p.id and current_date between m.d_begin "
+                     "and coalesce(m.d_end, current_date)) or (select count(distinct date_trunc('month', s.data)) "
+                     "from accounts_dep.smena s where s.w_id = p.code::integer) < 2)"),
+                 1}),
+    [](const ::testing::TestParamInfo<DemoCase> &i) { return std::string(i.param.name); });
 
 } // namespace
