@@ -70,13 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "* case s.smena when 3 then 1.2 when 4 then 1.5 else 1 end, 4)")}),
     [](const ::testing::TestParamInfo<DemoRule> &i) { return std::string(i.param.name); });
 
-TEST(DemoDataTest, HasOpenAndAcceptedEntriesWithMaterialsBrigadesAndTimesheet) {
+TEST(DemoDataTest, HasOpenAndAcceptedEntriesWithMaterialsAndTimesheet) {
     testsupport::TestDatabase db(testsupport::TestDatabase::Demo);
     EXPECT_EQ(db.adminValue(QStringLiteral(
                   "select (select count(*) from accounts_dep.smena where ok = 'ok') > 100 "
                   "and (select count(*) from accounts_dep.smena where ok = 'no') > 100 "
                   "and (select count(*) from accounts_dep.smena_gds_use) > 100 "
-                  "and (select count(*) from accounts_dep.smena where kol_vo <> trunc(kol_vo) and ok = 'no') > 0 "
                   "and (select count(*) from accounts_dep.h_tabel) > 50 "
                   "and (select count(*) from cmn_contractor.person where b_employee) between 60 and 100"))
                   .toStdString(),
@@ -112,10 +111,12 @@ QString previousMonthShiftCells(const char *count, const char *where) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, DemoCaseTest,
     ::testing::Values(
-        // Shares of a division: the same work of several workers on one day, in fractions.
+        // The shares of a division: one work of several workers, saved together, with equal good pieces
+        // in fractions.
         DemoCase{"DividedEntries",
                  QStringLiteral("select count(*) from (select 1 from accounts_dep.smena group by i_id, o_id, data, "
-                                "smena, time, id_doc_item, cena having count(distinct w_id) > 1 and "
+                                "smena, time, id_doc_item, cena, vvod having count(distinct w_id) > 1 and "
+                                "max(kol_vo - brak) - min(kol_vo - brak) < 0.001 and "
                                 "bool_or(kol_vo <> trunc(kol_vo))) x"),
                  1},
         // Drawn plainly in the timesheet: neither empty nor a full day.
