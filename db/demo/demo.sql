@@ -185,15 +185,15 @@ select t.s_code::int, d.d, 1, 8, d.d, 1, extract(day from d.d)::int
 alter table t_new add column id int;
 do $$
 declare
-    r      record;
-    m      record;
-    new_id integer;
-    qty    numeric;
-    cons   numeric;
+    r        record;
+    m        record;
+    new_id   integer;
+    qty      numeric;
+    cons     numeric;
     left_qty numeric;
 begin
     for r in select n.n, n.w_id, n.data, n.smena, n.time, t.id as like_id, t.i_id, t.o_id,
-                    t.kol_vo as like_kol_vo, t.time as like_time, t.id_doc, t.id_doc_item,
+                    t.kol_vo as like_kol_vo, t.id_doc, t.id_doc_item,
                     greatest(1, round(t.kol_vo::numeric / t.time * n.time)) as kol_vo,
                     round((select min(price) from accounts_dep.norm where o_id = t.o_id)::numeric
                           * case when extract(isodow from n.data) >= 6 then 2 else 1 end
