@@ -9,21 +9,8 @@
 
 set search_path = accounts_dep, public;
 
--- The touches are part of the load, not changes anyone made: keep them out of
--- the change log, as the generator does.
-create temp table t_log_trigger as
-select t.tgrelid::regclass::text as tab, quote_ident(t.tgname) as name
-  from pg_trigger t
- where t.tgfoid = 'accounts_dep_audit.log_change()'::regprocedure
-   and t.tgenabled <> 'D';
-do $$
-declare r record;
-begin
-    for r in select * from t_log_trigger loop
-        execute format('alter table %s disable trigger %s', r.tab, r.name);
-    end loop;
-end
-$$;
+-- The touches are part of the load, not changes anyone made.
+\ir change-log-off.sql
 
 -- An operation type no operation uses yet (it can be renamed or deleted).
 insert into accounts_dep.vid_oper (vid) values ('Контроль ОТК');
@@ -263,15 +250,8 @@ select e.w_id, e.smena, e.month, e.year, e.d1, e.d2, e.d3, e.d4, e.d5, e.d6, e.d
   join t_key k on k.w_id = e.w_id and k.smena = e.smena and k.month = e.month and k.year = e.year
  order by e.year, e.month, e.smena, e.w_id;
 
-do $$
-declare r record;
-begin
-    for r in select * from t_log_trigger loop
-        execute format('alter table %s enable trigger %s', r.tab, r.name);
-    end loop;
-end
-$$;
+\ir change-log-on.sql
 
-drop table t_log_trigger, t_prod, t_twin, t_param, t_template, t_new, t_key;
+drop table t_prod, t_twin, t_param, t_template, t_new, t_key;
 
 analyze;

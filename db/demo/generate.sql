@@ -34,20 +34,7 @@ select :workers::int as workers,
 
 select setseed(((:seed)::bigint % 1000000) / 1000000.0) as seeded \gset
 
--- Loading data is not a change anyone made: keep it out of the change log.
-create temp table g_log_trigger as
-select t.tgrelid::regclass::text as tab, quote_ident(t.tgname) as name
-  from pg_trigger t
- where t.tgfoid = 'accounts_dep_audit.log_change()'::regprocedure
-   and t.tgenabled <> 'D';
-do $$
-declare r record;
-begin
-    for r in select * from g_log_trigger loop
-        execute format('alter table %s disable trigger %s', r.tab, r.name);
-    end loop;
-end
-$$;
+\ir change-log-off.sql
 
 ------------------------------------------------------------------------------
 -- Catalogs
@@ -655,18 +642,11 @@ select w_id, smena, month, year, d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, d
   from accounts_dep.v_h_tabel_expected
  order by year, month, smena, w_id;
 
-do $$
-declare r record;
-begin
-    for r in select * from g_log_trigger loop
-        execute format('alter table %s enable trigger %s', r.tab, r.name);
-    end loop;
-end
-$$;
+\ir change-log-on.sql
 
 drop table g_param, g_vid, g_mat, g_mat_tag, g_tag_cnt, g_cons, g_batch, g_batch_cnt,
            g_prod_base, g_prod, g_op0, g_op, g_op_cnt, g_pos, g_names, g_cand, g_worker,
            g_move, g_req, g_req_line, g_line, g_day, g_day_lines, g_wd, g_slot, g_entry0,
-           g_entry, g_use0, g_use, g_brigade, g_index_def, g_log_trigger;
+           g_entry, g_use0, g_use, g_brigade, g_index_def;
 
 analyze;

@@ -5,9 +5,7 @@
 #include "platform/data/db_error.h"
 #include "platform/widgets/clock.h"
 
-#include <algorithm>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace journal {
@@ -33,9 +31,6 @@ const QString kInsertPerson =
     QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values(:s_id,:p_id)");
 const QString kDeletePerson = QStringLiteral("delete from accounts_dep.person_temp where id=:id");
 const QString kDivide = QStringLiteral("select accounts_dep.divide_between_person(:s_id)");
-
-// One day of one worker in one shift: what the timesheet upkeep recomputes.
-using Day = TimesheetDay;
 
 } // namespace
 
@@ -80,7 +75,7 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
     };
 
     platform::Transaction t(dm.ADO_DB);
-    std::vector<Day> days{{f.workerId, f.shift, f.date}};
+    std::vector<TimesheetDay> days{{f.workerId, f.shift, f.date}};
     if (entryId == 0) {
         platform::Command insert(dm.ADO_DB);
         insert.setSql(kInsertEntry);
@@ -88,12 +83,12 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         insert.execute();
         result.entryId = insert.returned(QStringLiteral("id")).asInt64();
     } else {
-        std::optional<Day> left;
+        std::optional<TimesheetDay> left;
         dm.runControl(
             kEntryDay,
             [&](platform::Dataset &q) {
                 if (!q.isEmpty())
-                    left = Day{q.field(QStringLiteral("w_id")).asInt64(), q.field(QStringLiteral("smena")).asInt(),
+                    left = TimesheetDay{q.field(QStringLiteral("w_id")).asInt64(), q.field(QStringLiteral("smena")).asInt(),
                                q.field(QStringLiteral("data")).asDate()};
             },
             {{QStringLiteral("id"), entryId}});
