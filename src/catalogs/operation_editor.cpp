@@ -117,7 +117,7 @@ void OperationEditor::saveOperation() {
             return;
         }
         if (outcome == SaveOutcome::Gone) {
-            platform::errorBox(QStringLiteral("Позиция уже удалена"));
+            platform::rowGoneBox();
             return;
         }
         dm_.Oper.close();

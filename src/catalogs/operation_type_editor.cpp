@@ -54,7 +54,7 @@ void OperationTypeEditor::saveType() {
             return;
         }
         if (outcome == SaveOutcome::Gone) {
-            platform::errorBox(QStringLiteral("Позиция уже удалена"));
+            platform::rowGoneBox();
             return;
         }
         dm_.Vid_oper.close();

@@ -493,7 +493,7 @@ void EntryDialog::recordEntry() {
         const bool inserting = Tag == 1 && EntryId == 0;
         const SaveResult saved = saveEntry(dm_, inserting ? 0 : EntryId, f);
         if (saved.outcome == SaveOutcome::Gone) {
-            platform::errorBox(QStringLiteral("Позиция уже удалена"));
+            platform::rowGoneBox();
             return;
         }
 

@@ -17,7 +17,7 @@ void JournalWindow::deleteEntry() {
         const qint64 id = q.field(QStringLiteral("id")).asInt64();
         if (platform::questionBox(QStringLiteral("Удалить позицию из списка?"), QStringLiteral("Удаление"))) {
             if (journal::deleteEntry(dm_, id) == DeleteOutcome::AlreadyGone)
-                platform::errorBox(QStringLiteral("Позиция уже удалена"));
+                platform::rowGoneBox();
         }
         q.close();
         q.open();

@@ -39,6 +39,8 @@ void errorBox(const QString &text, const QString &caption) {
     QMessageBox::critical(owner(), caption, text, QMessageBox::Ok);
 }
 
+void rowGoneBox() { errorBox(QStringLiteral("Позиция уже удалена")); }
+
 bool questionBox(const QString &text, const QString &caption) {
     if (g_recorder) return g_recorder->record(BoxKind::Question, caption, text);
     return QMessageBox::question(owner(), caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

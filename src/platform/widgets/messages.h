@@ -20,6 +20,9 @@ struct RecordedBox {
 
 // Refusal or failure a handler detects itself: caption "Ошибка" unless given, error icon, OK.
 void errorBox(const QString &text, const QString &caption = QStringLiteral("Ошибка"));
+// The refusal when the row acted on was deleted by another client meanwhile:
+// "Позиция уже удалена".
+void rowGoneBox();
 // Yes/No question with the question icon; true for Yes.
 bool questionBox(const QString &text, const QString &caption);
 // The application's standard error box: an error no handler caught, with its own message.
