@@ -72,10 +72,6 @@ QString lineFilter(qint64 requisition) { return QStringLiteral("id_doc=%1").arg(
 
 qint64 keyOf(const platform::LookupList *list) { return platform::FieldValue({}, list->keyValue()).asInt64(); }
 
-void enable(std::initializer_list<QWidget *> widgets, bool on) {
-    for (QWidget *w : widgets) w->setEnabled(on);
-}
-
 QLabel *boldLabel(QLabel *l) {
     QFont f = l->font();
     f.setBold(true);
@@ -84,6 +80,20 @@ QLabel *boldLabel(QLabel *l) {
 }
 
 } // namespace
+
+EntryStages EnabledWhen::in(EntryMode mode) const {
+    switch (mode) {
+    case EntryMode::Closed:
+        return closed;
+    case EntryMode::Add:
+        return add;
+    case EntryMode::Edit:
+        return edit;
+    case EntryMode::View:
+        return view;
+    }
+    return {};
+}
 
 EntryDialog::EntryDialog(db::DataModule &dm, QWidget *parent)
     : QDialog(parent), v_mnf_requisition(dm.ADO_DB, QStringLiteral("v_mnf_requisition")),
@@ -110,6 +120,8 @@ EntryDialog::EntryDialog(db::DataModule &dm, QWidget *parent)
     form::tabOrder({requisitionList, lineList, workerButton, operationButton, quantityEdit, hoursEdit, dateEdit,
                     defectsEdit, saveButton, exitButton, materialsGrid, addMaterialButton, deleteMaterialButton,
                     brigadeGrid, addMemberButton, removeMemberButton, divideButton});
+    buildStateTable();
+    applyState();
     // The wheel turns the focused requisition list wherever the mouse is over the dialog.
     installEventFilter(this);
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
@@ -169,7 +181,6 @@ QWidget *EntryDialog::buildEntryBox() {
     priceEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label9"), QStringLiteral("Цена"), QStringLiteral("Edit8"),
                                           &priceLabel);
     platform::allowNumericKeys(priceEdit);
-    priceEdit->setEnabled(false); // the price comes from the operation
 
     QFont plain = bold;
     plain.setBold(false);
@@ -179,10 +190,6 @@ QWidget *EntryDialog::buildEntryBox() {
         w->setFont(plain);
     for (QLineEdit *e : {quantityEdit, hoursEdit, defectsEdit, priceEdit}) e->setFixedWidth(110);
     dateEdit->setFixedWidth(110);
-
-    // Chosen step by step: the line once a requisition is shown, the worker once a line
-    // is, the operation once a worker is, the quantity and hours once an operation is.
-    enable({lineList, workerEdit, workerButton, operationEdit, operationButton, quantityEdit, hoursEdit}, false);
 
     auto *g = new QGridLayout(box);
     g->setContentsMargins(10, 14, 10, 10);
@@ -237,7 +244,6 @@ QLayout *EntryDialog::buildMaterials() {
     deleteMaterialButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Удалить"), 80);
     connect(addMaterialButton, &QPushButton::clicked, this, &EntryDialog::recordMaterial);
     connect(deleteMaterialButton, &QPushButton::clicked, this, &EntryDialog::removeMaterial);
-    enable({materialsGrid, addMaterialButton, deleteMaterialButton}, false);
     return form::column({materialsLabel, materialsGrid, form::buttonRow({addMaterialButton, deleteMaterialButton})}, 4);
 }
 
@@ -255,8 +261,59 @@ QLayout *EntryDialog::buildBrigade() {
     connect(addMemberButton, &QPushButton::clicked, this, &EntryDialog::addMember);
     connect(removeMemberButton, &QPushButton::clicked, this, &EntryDialog::removeMember);
     connect(divideButton, &QPushButton::clicked, this, &EntryDialog::divideAmongBrigade);
-    enable({brigadeGrid, addMemberButton, removeMemberButton, divideButton}, false);
     return form::column({brigadeLabel, brigadeGrid, form::row({addMemberButton, removeMemberButton, divideButton}, 4)}, 4);
+}
+
+// State -------------------------------------------------------------------------------
+
+void EntryDialog::buildStateTable() {
+    using S = EntryStage;
+    using In = EntryStages;
+    const In all = In::always();
+    const In none = In::never();
+    // A new entry is chosen step by step: the line once a requisition is shown, the worker
+    // once a line is, the operation once a worker is, the quantity and hours once an
+    // operation is. Its first save locks the entry's fields (the group box) and opens the
+    // materials and the brigade. An edited entry is open throughout, without its brigade; a
+    // viewed one is locked. The fields inside the group box share its lock.
+    enabledWhen_ = {
+        // controls                                    closed add                       edit  view
+        {{entryBox, saveButton},                       all,   In::upTo(S::Operation),   all,  none},
+        {{requisitionList, dateEdit, defectsEdit},     all,   all,                      all,  all},
+        {{lineList},                                   all,   In::from(S::Requisition), all,  all},
+        {{workerEdit, workerButton},                   all,   In::from(S::Line),        all,  all},
+        {{operationEdit, operationButton},             all,   In::from(S::Worker),      all,  all},
+        {{quantityEdit, hoursEdit},                    all,   In::from(S::Operation),   all,  all},
+        {{priceEdit}, /* the operation sets it */      none,  none,                     none, none},
+        {{exitButton},                                 all,   all,                      all,  all},
+        {{materialsGrid, addMaterialButton, deleteMaterialButton},
+                                                       all,   In::only(S::Saved),       all,  none},
+        {{brigadeGrid, addMemberButton, removeMemberButton, divideButton},
+                                                       none,  In::only(S::Saved),       none, none},
+    };
+}
+
+EntryStage EntryDialog::stage() const {
+    if (EntryId != 0) return EntryStage::Saved;
+    if (requisitionList->text().isEmpty()) return EntryStage::Nothing;
+    if (lineList->text().isEmpty()) return EntryStage::Requisition;
+    if (workerEdit->text().isEmpty()) return EntryStage::Line;
+    if (operationEdit->text().isEmpty()) return EntryStage::Worker;
+    return EntryStage::Operation;
+}
+
+void EntryDialog::setMode(EntryMode mode) {
+    mode_ = mode;
+    if (mode != EntryMode::Closed) Tag = int(mode);
+    applyState();
+}
+
+void EntryDialog::applyState() {
+    const EntryStage now = stage();
+    for (const EnabledWhen &row : enabledWhen_) {
+        const bool on = row.in(mode_).has(now);
+        for (QWidget *w : row.controls) w->setEnabled(on);
+    }
 }
 
 // Openers ----------------------------------------------------------------------------
@@ -278,7 +335,6 @@ void EntryDialog::prepareToAdd(const JournalState &journal) {
     hoursEdit->setText(QStringLiteral("0"));
     useRequisitionLists();
     setWindowTitle(QStringLiteral("Заведение новой позиции"));
-    Tag = 1;
     openedOperId_ = 0;
     v_mnf_requisition.open();
     v_mnf_requisition_item.setFilter(kNoLines);
@@ -289,11 +345,9 @@ void EntryDialog::prepareToAdd(const JournalState &journal) {
     smena_gds_use.open();
     requisitionList->setKeyValue(0);
     lineList->setKeyValue(0);
-    enable({materialsGrid, brigadeGrid, addMaterialButton, deleteMaterialButton, addMemberButton, removeMemberButton,
-            divideButton},
-           false);
     entryNumberLabel->clear();
     EntryId = 0;
+    setMode(EntryMode::Add);
 }
 
 void EntryDialog::loadEntry(const platform::Dataset &j) {
@@ -322,7 +376,6 @@ bool EntryDialog::prepareToEdit(const JournalState &journal) {
     journal_ = journal;
     useRequisitionLists();
     setWindowTitle(QStringLiteral("Изменение данных о позиции"));
-    Tag = 2;
     loadEntry(j);
 
     const platform::FieldValue requisition = j.field(QStringLiteral("id_doc"));
@@ -339,30 +392,19 @@ bool EntryDialog::prepareToEdit(const JournalState &journal) {
     v_mnf_requisition.open();
 
     reopenMaterials();
-    enable({workerButton, saveButton, operationButton, addMaterialButton, deleteMaterialButton}, true);
-    enable({addMemberButton, removeMemberButton, divideButton}, false);
-    enable({entryBox, workerEdit, operationEdit, quantityEdit, defectsEdit, hoursEdit, materialsGrid, requisitionList,
-            lineList},
-           true);
     entryNumberLabel->setText(QString::number(EntryId));
     fio_smena_gds.close();
+    setMode(EntryMode::Edit);
     return true;
 }
 
 bool EntryDialog::prepareToView(const JournalState &journal) {
     platform::Dataset &j = dm_.journalQuery(journal.shift);
-    const std::initializer_list<QWidget *> locked{entryBox, saveButton, materialsGrid, addMaterialButton,
-                                                   deleteMaterialButton};
-    enable(locked, false);
-    enable({addMemberButton, removeMemberButton, divideButton}, false);
-    if (j.isEmpty()) {
-        enable(locked, true);
-        return false;
-    }
+    if (j.isEmpty()) return false;
+    setMode(EntryMode::View); // locked while the entry is read
     try {
         journal_ = journal;
         setWindowTitle(QStringLiteral("Просмотр данных о позиции"));
-        Tag = 3;
         loadEntry(j);
         v_mnf_requisition.close();
         v_mnf_requisition_item.close();
@@ -380,9 +422,10 @@ bool EntryDialog::prepareToView(const JournalState &journal) {
         reopenMaterials();
         entryNumberLabel->setText(QString::number(EntryId));
     } catch (...) {
-        enable(locked, true);
+        setMode(EntryMode::Closed);
         throw;
     }
+    applyState();
     return true;
 }
 
@@ -393,18 +436,18 @@ void EntryDialog::requisitionChosen() {
     const bool shown = !requisitionList->text().isEmpty();
     v_mnf_requisition_item.setFilter(shown ? lineFilter(keyOf(requisitionList)) : kNoLines);
     v_mnf_requisition_item.setFiltered(true);
-    if (shown) lineList->setEnabled(true);
     lineList->setKeyValue(0);
     operationEdit->clear();
     workerEdit->clear();
     OperId = PersonId = WorkerId = 0;
+    applyState();
 }
 
 void EntryDialog::lineChosen() {
-    if (!lineList->text().isEmpty()) enable({workerEdit, workerButton}, true);
     operationEdit->clear();
     workerEdit->clear();
     OperId = PersonId = WorkerId = 0;
+    applyState();
 }
 
 void EntryDialog::chooseWorker() {
@@ -419,7 +462,7 @@ void EntryDialog::chooseWorker() {
         operationEdit->clear();
         OperId = 0;
         dm_.Workers.close();
-        if (!workerEdit->text().isEmpty()) enable({operationEdit, operationButton}, true);
+        applyState();
     });
 }
 
@@ -434,7 +477,7 @@ void EntryDialog::chooseOperation() {
                                        : v_mnf_requisition_item.field(QStringLiteral("s_gds_mc")).asString().trimmed().toLongLong(&ok);
             lineProduct = ok ? product : 0;
         }
-        const std::optional<qint64> positionOn = Tag == 1 ? std::nullopt : std::optional<qint64>(openedOperId_);
+        const std::optional<qint64> positionOn = mode_ == EntryMode::Add ? std::nullopt : std::optional<qint64>(openedOperId_);
         if (const auto op = operationsWindow->pick(lineProduct, positionOn)) {
             ProductId = op->productId;
             OperId = op->operId;
@@ -445,7 +488,7 @@ void EntryDialog::chooseOperation() {
         }
         showPrice();
         fillEmpty(quantityEdit);
-        if (!operationEdit->text().isEmpty()) enable({quantityEdit, hoursEdit}, true);
+        applyState();
     });
 }
 
@@ -490,7 +533,7 @@ void EntryDialog::recordEntry() {
         f.weekend = journal_.weekend;
         f.requisitionId = keyOf(requisitionList);
         f.lineId = keyOf(lineList);
-        const bool inserting = Tag == 1 && EntryId == 0;
+        const bool inserting = mode_ == EntryMode::Add && EntryId == 0;
         const SaveResult saved = saveEntry(dm_, inserting ? 0 : EntryId, f);
         if (saved.outcome == SaveOutcome::Gone) {
             platform::rowGoneBox();
@@ -499,16 +542,13 @@ void EntryDialog::recordEntry() {
 
         EntryId = saved.entryId;
         entryNumberLabel->setText(QString::number(EntryId));
-        if (inserting) reopenMaterials();
-        enable({addMaterialButton, deleteMaterialButton}, true);
-        if (Tag == 1) {
+        if (inserting) {
+            reopenMaterials();
             fio_smena_gds.close();
             fio_smena_gds.setParam(QStringLiteral("s_id"), EntryId);
             fio_smena_gds.open();
-            divideButton->setEnabled(true);
-            enable({entryBox, saveButton}, false);
-            enable({materialsGrid, brigadeGrid, addMemberButton, removeMemberButton}, true);
         }
+        applyState();
     });
 }
 
@@ -522,11 +562,9 @@ void EntryDialog::done(int result) {
     v_mnf_requisition_item.setFilter(kNoLines);
     v_mnf_requisition_item.setFiltered(true);
     v_mnf_requisition_item.close();
-    enable({entryBox, saveButton}, true);
     fio_smena_gds.close();
     fio_smena_gds.setParam(QStringLiteral("s_id"), -1);
-    // What the view locked for its showing.
-    if (Tag == 3) enable({materialsGrid, addMaterialButton, deleteMaterialButton}, true);
+    setMode(EntryMode::Closed);
     QDialog::done(result);
 }
 
@@ -565,19 +603,21 @@ void EntryDialog::removeMaterial() {
 
 void EntryDialog::addMember() {
     platform::guarded([this] {
-        // The member takes the worker fields, which the saved entry no longer reads ("Запись"
-        // stays disabled); the worker box is left empty whatever the picker did.
         const catalogs::WorkerChoice choice = workerPicker->pick();
-        if (choice.chosen && choice.worker) {
-            WorkerId = choice.worker->workerId;
-            PersonId = choice.worker->personId;
+        const std::optional<catalogs::PickedWorker> member = choice.chosen ? choice.worker : std::nullopt;
+        // The member is also kept in the worker fields, which the saved entry no longer
+        // reads ("Запись" stays disabled); the worker box is left empty whatever the
+        // picker did.
+        if (member) {
+            WorkerId = member->workerId;
+            PersonId = member->personId;
         }
         workerEdit->clear();
         dm_.Workers.close();
-        if (!choice.chosen || !choice.worker) return;
+        if (!member) return;
         fio_smena_gds.close();
         try {
-            addBrigadeMember(dm_, EntryId, PersonId);
+            addBrigadeMember(dm_, EntryId, member->personId);
         } catch (const platform::DbError &) {
             platform::errorBox(kCannotSave);
         }

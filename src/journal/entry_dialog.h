@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QDialog>
 
+#include <cstdint>
+#include <vector>
+
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -38,18 +41,57 @@ struct JournalState {
     bool weekend = false;
 };
 
-// The entry dialog (TForm11): one shift entry, added (Tag 1), edited (Tag 2) or shown
-// (Tag 3). The requisition, its line, the worker and the operation are chosen in this
-// order, and each choice clears what depends on it. After the first save of a new entry
-// its fields are locked and the entry is completed with the materials it consumed and the
-// brigade it is divided among.
+// What the entry dialog is doing: hidden between uses, or opened to add, edit or view an
+// entry. The numbers are the ones Tag shows to its readers.
+enum class EntryMode { Closed = 0, Add = 1, Edit = 2, View = 3 };
+
+// How far the entry has come, derived from what has been chosen: the requisition, its
+// line, the worker and the operation are chosen in this order; saved once the entry has a
+// row in the database.
+enum class EntryStage : std::uint8_t { Nothing, Requisition, Line, Worker, Operation, Saved };
+
+// A set of stages, for the table of enabled controls.
+struct EntryStages {
+    std::uint8_t bits = 0;
+    bool has(EntryStage s) const { return bits & (1u << int(s)); }
+    static EntryStages never() { return {}; }
+    static EntryStages always() { return between(EntryStage::Nothing, EntryStage::Saved); }
+    static EntryStages from(EntryStage first) { return between(first, EntryStage::Saved); }
+    static EntryStages upTo(EntryStage last) { return between(EntryStage::Nothing, last); }
+    static EntryStages only(EntryStage s) { return between(s, s); }
+    static EntryStages between(EntryStage first, EntryStage last) {
+        EntryStages out;
+        for (int s = int(first); s <= int(last); ++s) out.bits |= std::uint8_t(1u << s);
+        return out;
+    }
+};
+
+// One row of the table: the controls it governs and the stages at which they are enabled
+// in each mode.
+struct EnabledWhen {
+    std::vector<QWidget *> controls;
+    EntryStages closed, add, edit, view;
+    EntryStages in(EntryMode mode) const;
+};
+
+// The entry dialog (TForm11): one shift entry, added, edited or shown. The requisition,
+// its line, the worker and the operation are chosen in this order, and each choice clears
+// what depends on it. After the first save of a new entry its fields are locked and the
+// entry is completed with the materials it consumed and the brigade it is divided among.
 //
-// Created once at start-up and hidden between uses: what an opener does not set keeps
-// the value it had at the end of the last use.
+// Which controls are enabled follows from the mode and the stage alone, by the table that
+// the constructor builds (enabledWhen_); applyState() is the one place that enables or
+// disables a control.
+//
+// Created once at start-up and hidden between uses: the text of a box that an opener
+// does not set keeps the value it had at the end of the last use.
 class EntryDialog : public QDialog {
     Q_OBJECT
 public:
     explicit EntryDialog(db::DataModule &dm, QWidget *parent = nullptr);
+
+    EntryMode mode() const { return mode_; }
+    EntryStage stage() const;
 
     // The openers' steps before the dialog is shown. The journal shows it and re-reads
     // its query afterwards. Edit: false (and nothing done) when the journal is empty or
@@ -58,9 +100,9 @@ public:
     bool prepareToEdit(const JournalState &journal);
     bool prepareToView(const JournalState &journal);
 
-    int Tag = 0;
-    qint64 WorkerId = 0;   // w_id of the entry
-    qint64 PersonId = 0;   // person (p_id) chosen last in the worker picker
+    int Tag = 0;           // the mode's number as the last opener set it: 1 add, 2 edit, 3 view
+    qint64 WorkerId = 0;   // w_id of the entry; once saved, of the brigade member added last
+    qint64 PersonId = 0;   // person (p_id) chosen last in the worker picker, for the entry or the brigade
     qint64 ProductId = 0;  // i_id
     qint64 OperId = 0;     // o_id
     int ProductStage = 0;  // naimen of the chosen operation
@@ -133,6 +175,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    void setMode(EntryMode mode);
+    void applyState();
+    void buildStateTable();
     QWidget *buildEntryBox();
     QLayout *buildSaveRow();
     QLayout *buildMaterials();
@@ -145,6 +190,8 @@ private:
     void fillEmpty(QLineEdit *edit);
 
     db::DataModule &dm_;
+    EntryMode mode_ = EntryMode::Closed;
+    std::vector<EnabledWhen> enabledWhen_;
     JournalState journal_;
     qint64 openedOperId_ = 0; // the operation of the entry the dialog was opened on
     platform::DatasetModel *materialsSource_;

@@ -179,6 +179,35 @@ TEST_F(EntryDialogTest, AddClearsTheFieldsAndLocksTheLowerSections) {
         [&] { j.addButton->click(); });
 }
 
+// The controls follow what has been chosen, not what the last use of the dialog left:
+// an add after an edit opens step by step, and a choice that clears a later one closes
+// the steps after it again.
+TEST_F(EntryDialogTest, AddOpensStepByStepWhateverTheLastUseLeft) {
+    add({.docItem = kLine});
+    auto &j = openJournal();
+    auto &d = dialog();
+    whileShown(d, [&] { press(&d, "Button2"); }, [&] { j.editButton->click(); }); // everything open
+    whileShown(
+        d,
+        [&] {
+            EXPECT_EQ(enabledOf(&d, {"LCB_id_doc", "LCB_id_doc_item", "Edit1", "Button3", "Edit2", "Button4", "Edit3",
+                                     "Edit6", "Edit4", "DTimeP", "Edit8"}),
+                      QStringLiteral("LCB_id_doc=1 LCB_id_doc_item=0 Edit1=0 Button3=0 Edit2=0 Button4=0 Edit3=0 Edit6=0 "
+                                     "Edit4=1 DTimeP=1 Edit8=0"));
+            auto *requisitions = child<platform::LookupList>(&d, "LCB_id_doc");
+            auto *lines = child<platform::LookupList>(&d, "LCB_id_doc_item");
+            requisitions->choose(requisitions->findText(QStringLiteral("Заявка № 15 от 01.03.2024")));
+            lines->choose(0);
+            EXPECT_EQ(enabledOf(&d, {"LCB_id_doc_item", "Button3", "Button4"}),
+                      QStringLiteral("LCB_id_doc_item=1 Button3=1 Button4=0"));
+            // Another requisition clears the line: the worker waits for a line again.
+            requisitions->choose(requisitions->findText(QStringLiteral("Заявка № 16 от 04.03.2024")));
+            EXPECT_EQ(text(&d, "LCB_id_doc_item"), QString());
+            EXPECT_EQ(enabledOf(&d, {"LCB_id_doc_item", "Button3"}), QStringLiteral("LCB_id_doc_item=1 Button3=0"));
+        },
+        [&] { j.addButton->click(); });
+}
+
 TEST_F(EntryDialogTest, EachChoiceClearsWhatDependsOnIt) {
     add({.docItem = kLine});
     auto &j = openJournal();
