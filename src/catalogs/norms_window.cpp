@@ -3,6 +3,7 @@
 #include "db/data_module.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
+#include "platform/widgets/messages.h"
 
 #include <QKeyEvent>
 
@@ -14,6 +15,20 @@ namespace {
 
 const QString kOperationNorms =
     QStringLiteral("select id, o_id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id");
+
+// A quota, a price or a bonus below zero is never right; the window says so before the
+// database would.
+QString negativeRefusal(NormColumn column) {
+    switch (column) {
+    case NormColumn::Quota:
+        return QStringLiteral("Норматив не может быть отрицательным!");
+    case NormColumn::Price:
+        return QStringLiteral("Цена не может быть отрицательной!");
+    case NormColumn::Bonus:
+        break;
+    }
+    return QStringLiteral("Премия не может быть отрицательной!");
+}
 
 } // namespace
 
@@ -83,6 +98,10 @@ std::optional<NormsModel::Stored> NormsWindow::storeCell(const NormsModel::Row &
     std::optional<NormsModel::Stored> stored;
     platform::guarded([&] {
         const QVariant value = NormsModel::parse(column, text);
+        if (!value.isNull() && value.toDouble() < 0) {
+            platform::errorBox(negativeRefusal(column));
+            return;
+        }
         qint64 id = row.id;
         if (row.isNew())
             id = addNorm(dm_, operId_, column, value);

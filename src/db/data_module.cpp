@@ -1,5 +1,6 @@
 #include "db/data_module.h"
 
+#include "db/refusals.h"
 #include "db/statements.h"
 #include "platform/widgets/messages.h"
 
@@ -7,6 +8,7 @@ namespace db {
 
 DataModule::DataModule(const ConnectionDefaults &defaults, QObject *parent) : QObject(parent), defaults_(defaults) {
     setObjectName(QStringLiteral("DataModule6"));
+    platform::setRefusalRules(refusals());
 
     Smena1.setSql(db::journalQuery(1));
     Smena2.setSql(db::journalQuery(2));

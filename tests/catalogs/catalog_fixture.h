@@ -17,6 +17,7 @@
 #include "support/ui_driving.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,41 @@ protected:
         for (int shift = 1; shift <= 4; ++shift) dm().journalQuery(shift).setParam(QStringLiteral("ok"), QStringLiteral("ta"));
         j.show();
         return j;
+    }
+
+    // Opens the operations catalog from the journal, and the norms of the operation on
+    // row recNo by a double-click with "Цены" checked; act runs in the norms window.
+    void inNorms(int recNo, std::function<void(catalogs::NormsWindow &)> act,
+                 std::function<void(catalogs::OperationsWindow &)> afterwards = {}) {
+        auto &j = showJournal();
+        whenShown(f().Form4, [&] {
+            auto &ops = *f().Form4;
+            ops.pricesBox->setChecked(true);
+            whenShown(f().Form22, [&] { act(*f().Form22); });
+            doubleClickRow(ops.grid, recNo - 1);
+            if (afterwards) afterwards(ops);
+            ops.exitButton->click();
+        });
+        j.pricesAction->trigger();
+    }
+    // Types text into cell (r, c) of the norms grid as a user does (the first key starts
+    // the edit) and leaves the cell with key.
+    void typeIntoCell(int r, int c, const QString &text, Qt::Key leave = Qt::Key_Return) {
+        catalogs::NormsGrid *grid = f().Form22->grid;
+        grid->setCurrentIndex(grid->model()->index(r, c));
+        if (text.isEmpty()) {
+            QTest::keyClick(grid, Qt::Key_F2);
+        } else {
+            type(grid, text.left(1));
+        }
+        QLineEdit *editor = nullptr; // editors closed before wait for the event loop to go
+        for (QLineEdit *e : grid->findChildren<QLineEdit *>(QStringLiteral("InplaceEdit")))
+            if (e->isVisible()) editor = e;
+        ASSERT_TRUE(editor);
+        if (text.isEmpty()) editor->clear();
+        type(editor, text.mid(1));
+        QTest::keyClick(editor, leave);
+        QCoreApplication::processEvents(); // the list is re-read once the edit has ended
     }
 
     app::Forms &f() { return app::forms(); }

@@ -29,39 +29,6 @@ protected:
                          .arg(operId));
     }
     QStringList shownColumn(int c) { return columnAt(grid(), c); }
-    // Opens the operations catalog from the journal, and the norms of the operation on
-    // row recNo by a double-click with "Цены" checked; act runs in the norms window.
-    void inNorms(int recNo, std::function<void(catalogs::NormsWindow &)> act,
-                 std::function<void(catalogs::OperationsWindow &)> afterwards = {}) {
-        auto &j = showJournal();
-        whenShown(f().Form4, [&] {
-            auto &ops = *f().Form4;
-            ops.pricesBox->setChecked(true);
-            whenShown(&window(), [&] { act(window()); });
-            doubleClickRow(ops.grid, recNo - 1);
-            if (afterwards) afterwards(ops);
-            ops.exitButton->click();
-        });
-        j.pricesAction->trigger();
-    }
-    // Types text into cell (r, c) as a user does (the first key starts the edit) and
-    // leaves the cell with key.
-    void typeIntoCell(int r, int c, const QString &text, Qt::Key leave = Qt::Key_Return) {
-        grid()->setCurrentIndex(grid()->model()->index(r, c));
-        if (text.isEmpty()) {
-            QTest::keyClick(grid(), Qt::Key_F2);
-        } else {
-            type(grid(), text.left(1));
-        }
-        QLineEdit *editor = nullptr; // editors closed before wait for the event loop to go
-        for (QLineEdit *e : grid()->findChildren<QLineEdit *>(QStringLiteral("InplaceEdit")))
-            if (e->isVisible()) editor = e;
-        ASSERT_TRUE(editor);
-        if (text.isEmpty()) editor->clear();
-        type(editor, text.mid(1));
-        QTest::keyClick(editor, leave);
-        QCoreApplication::processEvents(); // the list is re-read once the edit has ended
-    }
 };
 
 TEST_F(NormsWindowTest, ShowsTheOperationsNormsByQuota) {

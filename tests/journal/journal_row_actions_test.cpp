@@ -151,7 +151,9 @@ TEST_F(RowActionsTest, AFailingTimesheetCorrectionLeavesTheEntryInPlace) {
     j.deleteButton->click();
     ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[1].kind, platform::BoxKind::StandardError);
-    EXPECT_TRUE(messages.boxes()[1].text.contains(QStringLiteral("timesheet unavailable")));
+    EXPECT_EQ(messages.boxes()[1].text,
+              QStringLiteral("Сервер базы данных отказал в выполнении действия. Данные не изменены."));
+    EXPECT_TRUE(messages.boxes()[1].details.contains(QStringLiteral("timesheet unavailable")));
     EXPECT_EQ(count(QStringLiteral("true")), QStringLiteral("1")) << "the deletion was rolled back with its upkeep";
     EXPECT_FALSE(j.dm().ADO_DB.inTransaction());
     EXPECT_EQ(timesheet(101, 1), QStringLiteral("0,0,0,0,0,8,0,0,0,0"));

@@ -12,6 +12,9 @@
 
 namespace {
 
+const QString kConnectionLost =
+    QStringLiteral("Связь с сервером базы данных прервана. Действие не выполнено; повторите его.");
+
 class ReconnectTest : public JournalFixture {
 protected:
     QPushButton *button(journal::JournalWindow &j, const char *name) {
@@ -106,7 +109,8 @@ $$;
 
     ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[1].kind, platform::BoxKind::StandardError);
-    EXPECT_THAT(messages.boxes()[1].text.toStdString(), ::testing::HasSubstr("terminating connection"));
+    EXPECT_EQ(messages.boxes()[1].text, kConnectionLost);
+    EXPECT_THAT(messages.boxes()[1].details.toStdString(), ::testing::HasSubstr("terminating connection"));
     EXPECT_EQ(entries(), QStringLiteral("2")) << "nothing of the deletion stays";
     EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));
 
@@ -129,7 +133,8 @@ TEST_F(ReconnectTest, WhileTheServerCannotBeReachedTheErrorIsShownAndTheJournalS
     button(j, "Button8")->click();
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::StandardError);
-    EXPECT_THAT(messages.boxes()[0].text.toStdString(), ::testing::HasSubstr("CONNECT privilege"));
+    EXPECT_EQ(messages.boxes()[0].text, kConnectionLost);
+    EXPECT_THAT(messages.boxes()[0].details.toStdString(), ::testing::HasSubstr("CONNECT privilege"));
     EXPECT_TRUE(j.isVisible());
 
     db.admin(QStringLiteral("grant connect on database %1 to public").arg(db.name()));

@@ -170,7 +170,7 @@ TEST_F(TimesheetWindowTest, FailedRebuildShowsTheErrorAndTheMonthAsItWas) {
     });
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::StandardError);
-    EXPECT_TRUE(messages.boxes()[0].text.contains(QStringLiteral("day 20 refused"))) << messages.summary().toStdString();
+    EXPECT_TRUE(messages.boxes()[0].details.contains(QStringLiteral("day 20 refused"))) << messages.summary().toStdString();
     EXPECT_EQ(reportstest::timesheetOf(db, 3, 2021), QStringLiteral("102|1|8|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
 }
 

@@ -101,7 +101,10 @@ void Connection::open() {
     if (!db_.open()) {
         QString msg = sqlErrorText(db_.lastError());
         db_.close();
-        throw DbError(msg.isEmpty() ? QStringLiteral("Не удалось подключиться к базе данных") : msg);
+        // A connection that cannot be made is a refusal of class 08, whatever the driver
+        // gives as its state.
+        throw DbError(msg.isEmpty() ? QStringLiteral("Не удалось подключиться к базе данных") : msg,
+                      QStringLiteral("08001"));
     }
     inTransaction_ = false;
     statementsInTransaction_ = 0;
@@ -195,9 +198,11 @@ QSqlQuery Connection::run(const std::function<bool(QSqlQuery &)> &statement) {
             state = sqlState(q);
             message = sqlErrorText(q.lastError());
         }
-        if (state == QLatin1String("55P03")) throw DataBusy();
-        DbError error(message, state);
-        if (!connectionGone(state)) throw error;
+        if (state == DataBusy::kState) throw DataBusy(message);
+        if (!connectionGone(state)) throw DbError(message, state);
+        // However the driver names it, a statement cut off with its connection is a
+        // connection failure (class 08), which is what the user is told.
+        const DbError error(message, state.startsWith(QStringLiteral("08")) ? state : kConnectionLost);
         lost_ = true;
         if (!repeatable || attempt > 1) throw error;
         reopen(); // throws the server's message while it cannot be reached
@@ -218,9 +223,10 @@ void Connection::commit() {
     inTransaction_ = false;
     if (!db_.commit()) {
         QString msg = sqlErrorText(db_.lastError());
-        if (connectionGone(QString())) lost_ = true;
+        const bool gone = connectionGone(QString());
+        if (gone) lost_ = true;
         db_.rollback();
-        throw DbError(msg);
+        throw DbError(msg, gone ? kConnectionLost : QString());
     }
 }
 

@@ -30,6 +30,8 @@ class Connection {
 public:
     // How long a statement waits for a lock before it gives up with DataBusy.
     static inline const QString kLockTimeout = QStringLiteral("5s");
+    // The SQLSTATE of a statement that failed because the connection was lost.
+    static inline const QString kConnectionLost = QStringLiteral("08006");
 
     Connection();
     ~Connection();

@@ -6,26 +6,33 @@
 
 namespace platform {
 
-// A statement the server (or the driver) refused. Carries the server's own message,
-// which the standard error box shows as it stands, and the SQLSTATE of the refusal when
-// the server gave one, by which an action tells a refusal it expects from the others.
+// A statement the server (or the driver) refused. Carries the server's own message and
+// the SQLSTATE of the refusal when the server gave one, by which an action tells a
+// refusal it expects from the others and the handler guard finds the user's message
+// (see refusal.h). The server's text goes into the details of the box.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message, const QString &sqlState = {})
-        : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState) {}
+    explicit DbError(const QString &message, const QString &sqlState = {}, const QString &serverText = {})
+        : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState),
+          serverText_(serverText.isEmpty() ? message : serverText) {}
     const QString &message() const { return message_; }
     const QString &sqlState() const { return sqlState_; }
+    // The server's (or the driver's) own words, for the administrator.
+    const QString &serverText() const { return serverText_; }
 
 private:
     QString message_;
     QString sqlState_;
+    QString serverText_;
 };
 
 // A statement gave up waiting for a lock that another session holds (the lock timeout
 // ran out). The action ends; what it wrote is rolled back.
 class DataBusy : public DbError {
 public:
-    DataBusy() : DbError(QStringLiteral("Данные заняты другим пользователем, повторите позже")) {}
+    static inline const QString kState = QStringLiteral("55P03");
+    explicit DataBusy(const QString &serverText = {})
+        : DbError(QStringLiteral("Данные заняты другим пользователем, повторите позже"), kState, serverText) {}
 };
 
 // A text that should have been a number (or a date) and is not: the user typed a lone

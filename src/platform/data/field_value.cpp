@@ -3,6 +3,7 @@
 #include "platform/data/db_error.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -72,17 +73,26 @@ QString displayText(const QVariant &v) {
     return v.toString();
 }
 
+// A text that is no whole number the program can hold: digits beyond the range are a
+// number too large, anything else is no whole number at all.
+[[noreturn]] void notAWholeNumber(const QString &text) {
+    static const QRegularExpression digits(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+    if (digits.match(text).hasMatch())
+        throw ConversionError(QStringLiteral("Число %1 слишком большое!").arg(text.trimmed()));
+    throw ConversionError(QStringLiteral("'%1' не является целым числом").arg(text));
+}
+
 int toInt(const QString &text) {
     bool ok = false;
     int v = text.trimmed().toInt(&ok);
-    if (!ok) throw ConversionError(QStringLiteral("'%1' не является целым числом").arg(text));
+    if (!ok) notAWholeNumber(text);
     return v;
 }
 
 qint64 toInt64(const QString &text) {
     bool ok = false;
     qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok) throw ConversionError(QStringLiteral("'%1' не является целым числом").arg(text));
+    if (!ok) notAWholeNumber(text);
     return v;
 }
 

@@ -12,6 +12,11 @@ namespace platform {
 // standard error box and the window stays as it was.
 void guarded(const std::function<void()> &handler);
 
+class DbError;
+// Shows a refusal of the server in the standard error box: the user's message for it
+// (see refusal.h), the server's own text in the details.
+void showRefusal(const DbError &e);
+
 // Shows the hourglass for the life of the guard; an error cannot leave it on.
 class Hourglass {
 public:

@@ -22,8 +22,8 @@ QString MessageRecorder::summary() const {
     return s;
 }
 
-bool MessageRecorder::record(BoxKind kind, const QString &caption, const QString &text) {
-    boxes_.push_back({kind, caption, text});
+bool MessageRecorder::record(BoxKind kind, const QString &caption, const QString &text, const QString &details) {
+    boxes_.push_back({kind, caption, text, details});
     if (kind != BoxKind::Question) return true;
     if (answers_.empty()) return true;
     bool a = answers_.front();
@@ -47,12 +47,15 @@ bool questionBox(const QString &text, const QString &caption) {
            QMessageBox::Yes;
 }
 
-void standardErrorBox(const QString &text) {
+void standardErrorBox(const QString &text, const QString &details) {
     if (g_recorder) {
-        g_recorder->record(BoxKind::StandardError, appTitle(), text);
+        g_recorder->record(BoxKind::StandardError, appTitle(), text, details);
         return;
     }
-    QMessageBox::critical(owner(), appTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, owner());
+    box.setObjectName(QStringLiteral("StandardErrorBox"));
+    if (!details.isEmpty()) box.setDetailedText(details);
+    box.exec();
 }
 
 void infoBox(const QString &text, const QString &caption) {

@@ -16,6 +16,7 @@ struct RecordedBox {
     BoxKind kind;
     QString caption;
     QString text;
+    QString details; // the box's details (the server's own text of a refusal)
 };
 
 // Refusal or failure a handler detects itself: caption "Ошибка" unless given, error icon, OK.
@@ -25,8 +26,9 @@ void errorBox(const QString &text, const QString &caption = QStringLiteral("Ош
 void rowGoneBox();
 // Yes/No question with the question icon; true for Yes.
 bool questionBox(const QString &text, const QString &caption);
-// The application's standard error box: an error no handler caught, with its own message.
-void standardErrorBox(const QString &text);
+// The application's standard error box: an error no handler caught, with its own message;
+// details, when given, are shown on request under the message.
+void standardErrorBox(const QString &text, const QString &details = {});
 // A plain note with the information icon.
 void infoBox(const QString &text, const QString &caption);
 
@@ -45,7 +47,7 @@ public:
     // Texts of the recorded boxes, one per line, for readable test failures.
     QString summary() const;
 
-    bool record(BoxKind kind, const QString &caption, const QString &text);
+    bool record(BoxKind kind, const QString &caption, const QString &text, const QString &details = {});
 
 private:
     std::vector<RecordedBox> boxes_;
