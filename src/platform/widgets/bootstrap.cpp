@@ -1,8 +1,12 @@
 #include "platform/widgets/bootstrap.h"
 
 #include "platform/widgets/clock.h"
+#include "platform/widgets/keyboard_habits.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
@@ -23,6 +27,22 @@ public:
     }
 };
 
+// Qt's own texts (the buttons of message boxes, the file dialog, the print preview's tools)
+// in Russian, from the catalogue of Qt's translations installed with Qt.
+void installQtTranslations() {
+    static QTranslator *qtbase = nullptr;
+    if (qtbase) return;
+    auto *t = new QTranslator(qApp);
+    if (!t->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("Qt's Russian translations (qtbase_ru.qm) are not installed: Qt's own texts stay in English");
+        delete t;
+        return;
+    }
+    QApplication::installTranslator(t);
+    qtbase = t;
+}
+
 } // namespace
 
 void bootstrapApplication() {
@@ -32,6 +52,8 @@ void bootstrapApplication() {
     std::setlocale(LC_NUMERIC, "C");
     installRussianLocale();
     installFonts();
+    installQtTranslations();
+    installKeyboardHabits();
 }
 
 } // namespace platform
