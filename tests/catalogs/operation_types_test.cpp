@@ -296,3 +296,26 @@ TEST_F(OperationTypesTest, ChangeAndDeleteOnAnEmptyCatalogWriteNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Any text a name can hold is searchable, characters outside the basic plane included.
+TEST_F(OperationTypesTest, TheSearchFindsANameWithAnEmoji) {
+    db.admin(QStringLiteral("insert into accounts_dep.vid_oper(vid) values ('Сушка🎨'), ('Сушка')"));
+    QStringList typedWhole, typedSmall, typedPast;
+    inCatalog([&](catalogs::OperationTypesWindow &w) {
+        type(w.searchEdit, QStringLiteral("Сушка🎨"));
+        typedWhole = shown();
+        w.searchEdit->clear();
+        type(w.searchEdit, QStringLiteral("сушка🎨"));
+        typedSmall = shown();
+        type(w.searchEdit, QStringLiteral("🎨"));
+        typedPast = shown();
+        w.exitButton->click();
+    });
+    EXPECT_EQ(typedWhole, QStringList{QStringLiteral("Сушка🎨")});
+    EXPECT_EQ(typedSmall, QStringList{QStringLiteral("Сушка🎨")});
+    EXPECT_TRUE(typedPast.isEmpty()) << typedPast.join(u'|').toStdString();
+}
+
+} // namespace

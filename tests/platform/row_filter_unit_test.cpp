@@ -68,4 +68,20 @@ TEST(RowFilter, DigitsInTextCompareAsNumbers) {
     EXPECT_TRUE(matches(QStringLiteral("i_id=56"), r));
 }
 
+// A name may hold characters outside the basic plane (two UTF-16 units each); a prefix
+// typed with them finds the name, and one "_" stands for one such character.
+TEST(RowFilter, NamesWithCharactersOutsideTheBasicPlaneAreFound) {
+    Row r;
+    r.values = {QVariant(1), QVariant(QStringLiteral("Сушка🎨 (синяя)")), QVariant(), QVariant()};
+    const struct {
+        const char *filter;
+        bool expected;
+    } cases[] = {
+        {"marka like 'Сушка🎨%'", true},   {"marka like 'сушка🎨 (%'", true}, {"marka like 'Сушка_ (%'", true},
+        {"marka like 'Сушка🎨x%'", false}, {"marka like '🎨%'", false},       {"marka like 'Сушка🎨'", false},
+        {"marka like '%🎨 (синяя)'", true},
+    };
+    for (const auto &c : cases) EXPECT_EQ(matches(QString::fromUtf8(c.filter), r), c.expected) << c.filter;
+}
+
 } // namespace

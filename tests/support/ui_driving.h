@@ -20,12 +20,16 @@
 namespace testsupport {
 
 // Types text into a widget key by key, each key carrying its character (Cyrillic
-// included), as a keyboard sends it.
+// included, a character outside the basic plane as its pair of UTF-16 units), as a
+// keyboard sends it.
 inline void type(QWidget *w, const QString &text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    for (int i = 0; i < text.size();) {
+        const int units = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString c = text.mid(i, units);
+        i += units;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
         QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, c);
         QApplication::sendEvent(w, &release);
     }
 }

@@ -37,16 +37,27 @@ bool readQuoted(const QString &s, int &i, QString &value) {
     return false;
 }
 
+// The text between wildcards is escaped as a whole: a character outside the basic plane
+// is two UTF-16 units, which escaped one by one are no longer a valid pattern.
 QRegularExpression likePattern(const QString &pattern) {
     QString rx = QStringLiteral("\\A");
+    QString literal;
+    auto flush = [&] {
+        rx += QRegularExpression::escape(literal);
+        literal.clear();
+    };
     for (QChar c : pattern) {
-        if (c == u'%')
+        if (c == u'%') {
+            flush();
             rx += QStringLiteral(".*");
-        else if (c == u'_')
+        } else if (c == u'_') {
+            flush();
             rx += u'.';
-        else
-            rx += QRegularExpression::escape(QString(c));
+        } else {
+            literal += c;
+        }
     }
+    flush();
     rx += QStringLiteral("\\z");
     return QRegularExpression(rx, QRegularExpression::CaseInsensitiveOption |
                                       QRegularExpression::DotMatchesEverythingOption |

@@ -35,9 +35,10 @@ protected:
             break;
         }
         if (keys_ == SearchKeys::ArrowsOnly) return false;
-        // A typed character (not a control character such as Ctrl+A) reaches the box.
-        const QString text = k->text();
-        return text.isEmpty() || !text.at(0).isPrint();
+        // A typed character (not a control character such as Ctrl+A) reaches the box; a
+        // character outside the basic plane arrives as a pair of UTF-16 units.
+        const QList<uint> typed = k->text().toUcs4();
+        return typed.isEmpty() || !QChar::isPrint(char32_t(typed.front()));
     }
 
 private:
