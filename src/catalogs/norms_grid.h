@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogs/catalog_actions.h"
+#include "platform/widgets/data_grid.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -90,10 +91,10 @@ private:
 
 // Editors of the norms grid: whole numbers for quota and bonus, a decimal number (comma
 // or point) for the price.
-class NormsDelegate : public QStyledItemDelegate {
+class NormsDelegate : public platform::GridCellDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using platform::GridCellDelegate::GridCellDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     // The editor open now, if any.

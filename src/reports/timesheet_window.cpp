@@ -124,7 +124,6 @@ QWidget *TimesheetWindow::buildShiftPages() {
         form::accessibleName(grid, QStringLiteral("Табель смены №%1").arg(shift));
         // Day columns are 20 pixels wide, narrower than a header section would be by default.
         grid->horizontalHeader()->setMinimumSectionSize(12);
-        grid->setTextElideMode(Qt::ElideNone);
         auto *source = new ShiftSource(views[shift - 1], days_, this);
         source->setObjectName(QStringLiteral("DataSource%1").arg(shift));
         sources_[shift - 1] = source;

@@ -1,6 +1,7 @@
 #include "platform/widgets/data_grid.h"
 #include "reports/timesheet_window.h"
 #include "reports_fixture.h"
+#include "support/pdf_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +211,57 @@ TEST_F(TimesheetWindowTest, PrintAndExportReadAllShiftsOfTheMonthPerWorker) {
         EXPECT_EQ(w.excelButton->text(), QStringLiteral("Excel"));
     });
     EXPECT_EQ(messages.summary(), QString());
+}
+
+} // namespace
+
+namespace {
+
+// A name too long for its column ends with "…" and shows whole as the cell's tooltip; a
+// name that fits has no tooltip. Every grid of the program cuts text the same way.
+TEST_F(TimesheetWindowTest, ALongNameEndsWithAnEllipsisAndShowsWholeAsATooltip) {
+    const QString longName = QStringLiteral("Константинопольская-Преображенская Виолетта Вениаминовна");
+    db.admin(QStringLiteral("insert into cmn_contractor.person(id, s_code, s_caption, b_employee) values "
+                            "(1007, '107', '%1', true)")
+                 .arg(longName));
+    reportstest::addAll(db, {hours(107, 1, 3, 2021, {{1, 8}}), hours(102, 1, 3, 2021, {{2, 8}})});
+    struct Cell {
+        QString text;
+        bool cut = false;
+        QString tooltip;
+    };
+    std::vector<Cell> cells;
+    openFromMenu(QDate(2021, 3, 15), [&](reports::TimesheetWindow &w) {
+        platform::DataGrid *grid = w.shiftGrids[0];
+        EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QModelIndex index = grid->model()->index(r, 0);
+            Cell c{index.data().toString(), platform::cellTextIsCut(grid, index), {}};
+            QToolTip::hideText();
+            const QRect rect = grid->visualRect(index);
+            QHelpEvent help(QEvent::ToolTip, rect.center(), grid->viewport()->mapToGlobal(rect.center()));
+            QApplication::sendEvent(grid->viewport(), &help);
+            if (QToolTip::isVisible()) c.tooltip = QToolTip::text();
+            cells.push_back(c);
+        }
+        testsupport::keepForLooking(w.grab().toImage(), QStringLiteral("timesheet-long-name"));
+    });
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].text, QStringLiteral("Борисова Вера Павловна"));
+    EXPECT_FALSE(cells[0].cut);
+    EXPECT_TRUE(cells[0].tooltip.isEmpty()) << cells[0].tooltip.toStdString();
+    EXPECT_EQ(cells[1].text, longName);
+    EXPECT_TRUE(cells[1].cut);
+    EXPECT_EQ(cells[1].tooltip, longName);
+
+    // The grids of every window.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (QTableView *grid : top->findChildren<QTableView *>()) {
+            if (grid->objectName().startsWith(QLatin1String("qt_"))) continue; // Qt's own calendar
+            EXPECT_EQ(grid->textElideMode(), Qt::ElideRight) << grid->objectName().toStdString();
+            EXPECT_NE(qobject_cast<platform::GridCellDelegate *>(grid->itemDelegate()), nullptr)
+                << top->objectName().toStdString() << "." << grid->objectName().toStdString();
+        }
 }
 
 } // namespace

@@ -4,15 +4,17 @@
 #include "platform/data/field_value.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace platform {
 
 namespace {
 
-class HookDelegate : public QStyledItemDelegate {
+class HookDelegate : public GridCellDelegate {
 public:
-    explicit HookDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit HookDelegate(DataGrid *grid) : GridCellDelegate(grid), grid_(grid) {}
     void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx) const override {
         DatasetModel *m = grid_->dataSource();
         if (grid_->drawCell() && m && idx.column() < int(m->columns().size())) {
@@ -28,6 +30,40 @@ private:
 };
 
 } // namespace
+
+bool cellTextIsCut(const QAbstractItemView *view, const QModelIndex &index) {
+    if (!view || !index.isValid()) return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.index = index;
+    option.widget = view;
+    // The text's room as the style lays a cell out, less the margins it keeps on both sides.
+    const QStyle *style = view->style();
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return option.fontMetrics.horizontalAdvance(text) > room.width() - 2 * margin;
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) {
+    if (event && event->type() == QEvent::ToolTip && cellTextIsCut(view, index)) {
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                           view->visualRect(index));
+        return true;
+    }
+    if (event && event->type() == QEvent::ToolTip && index.data(Qt::ToolTipRole).isNull()) {
+        QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
 
 DatasetModel::DatasetModel(Dataset *ds, std::vector<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), ds_(ds), columns_(std::move(columns)) {
@@ -85,6 +121,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     setAlternatingRowColors(false);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(18);

@@ -23,6 +23,20 @@ struct GridColumn {
 // The column titles every grid of the program shows: bold, centred, columns resizable.
 void gridTitles(QTableView *grid);
 
+// Whether the text of a cell is wider than the cell shows it (the grid then ends it with
+// "…").
+bool cellTextIsCut(const QAbstractItemView *view, const QModelIndex &index);
+
+// The cells of every grid of the program: a text too wide for its cell ends with "…",
+// and its tooltip shows the whole text.
+class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+};
+
 // A dataset as a table model (a data source). Reads the dataset's snapshot directly;
 // resets when the dataset is re-read or re-filtered.
 class DatasetModel : public QAbstractTableModel {
