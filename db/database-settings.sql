@@ -8,13 +8,15 @@
 --   without a schema.
 -- DateStyle: the program writes dates as day.month.year text ('06.03.2024');
 --   with DMY the server reads that as the 6th of March.
--- Comment: the mark of the db/ the database was made from (scripts/lib.sh,
---   SCHEMA_MARK), by which the scripts tell a database made from an earlier db/.
+-- Comment: says that the schema is kept by migrations (the record of them is
+--   accounts_dep_meta.applied_migration). Databases made before migrations
+--   carry "kolvan schema 4" instead, by which kolvan-db recognises them; any
+--   other comment makes an older copy of the scripts refuse the database.
 -- Temporary tables: only the logins that write (the foremen's group, sys is in
 --   it) may create them; read-only logins store nothing in the database.
 set client_min_messages = warning;
 alter database :"dbname" owner to kolvan_owner;
-comment on database :"dbname" is :'schema_mark';
+comment on database :"dbname" is 'kolvan schema, kept by migrations';
 alter database :"dbname" set search_path = accounts_dep, public;
 alter database :"dbname" set datestyle = 'ISO, DMY';
 revoke temporary on database :"dbname" from public;

@@ -1,12 +1,14 @@
 -- Rights of the program's logins in one database. The logins and their groups
--- are cluster-wide roles made by ensure_roles (scripts/lib.sh); this file gives
--- the groups their rights here. The rights live inside the database, so a
--- database cloned from another carries them (the rights on the database itself
--- are set by database-settings.sql).
+-- are cluster-wide roles (cluster-roles.sql); this file gives the groups their
+-- rights here. kolvan-db applies it again in the transaction of the last
+-- migration of every upgrade (and alone when nothing is pending): it only
+-- grants, so a migration that takes a right away revokes it itself. The
+-- rights live inside the database, so a database cloned from another carries
+-- them (the rights on the database itself are set by database-settings.sql).
 --
 --   kolvan_user       every login of the program: reads the enterprise data
---                     (granted with the enterprise schemas, in
---                     schema/10-enterprise.sql) and the department's tables and
+--                     (granted with the enterprise schemas, in the baseline
+--                     migration) and the department's tables and
 --                     views, and runs the read-only functions
 --   kolvan_economist  reads, nothing more
 --   kolvan_acceptor   reads, and accepts entries through smena__accept_row,
@@ -17,15 +19,15 @@
 --                     takes the timesheet upkeep lock. Cannot accept: the
 --                     function is not his, and only acceptance writes the mark
 --                     (trigger smena_frozen).
---   sys               a member of the three groups above (scripts/lib.sh), and
+--   sys               a member of the three groups above (cluster-roles.sql), and
 --                     the only writer of the products; reads the change log.
 --                     Owns nothing: it cannot alter, drop or take over a table,
 --                     switch a trigger off or write the change log.
 --
 -- Everything in accounts_dep belongs to kolvan_owner, which nothing logs in
 -- as. Every table, view and function of accounts_dep must have its line in the
--- lists below: creating a database stops with an error naming anything that
--- has none. To add one, write a line with who reads (tables and views) or who
+-- lists below: a migration stops with an error naming anything that has
+-- none. To add one, write a line with who reads (tables and views) or who
 -- runs it (functions); a table written by the foremen and sys names
 -- kolvan_foreman as its writer. A group role, not a login, is named.
 set client_min_messages = warning;

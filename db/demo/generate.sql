@@ -11,7 +11,7 @@
 -- on working days and Saturdays. Everything is relative to current_date.
 -- Set-based throughout, so 2,000 workers and 12 months take seconds.
 --
--- Run by the superuser on a database made from db/schema.sql, inside one
+-- Run by the superuser on a database made by kolvan-db create, inside one
 -- transaction.
 
 \if :{?workers} \else \set workers 80 \endif

@@ -1,5 +1,6 @@
-// The scripts tell a database made from this db/ from one made from an earlier db/, so that
-// the program is never started against a database that lacks what it relies on.
+// The scripts tell a database at this checkout's migration level from one that lacks a
+// migration, so that the program is never started against a database that lacks what it
+// relies on.
 #include "support/test_db.h"
 
 #include <QProcess>
@@ -17,12 +18,11 @@ bool isCurrent(const QString &database) {
     return bash.exitCode() == 0;
 }
 
-TEST(DatabaseMarkTest, AMadeOrCopiedDatabaseIsCurrentAndOneWithoutTheMarkIsNot) {
+TEST(DatabaseMarkTest, AMadeOrCopiedDatabaseIsCurrentAndOneLackingAMigrationIsNot) {
     testsupport::TestDatabase db{testsupport::TestDatabase::Empty};
     EXPECT_TRUE(isCurrent(db.name()));
-    db.admin(QStringLiteral("comment on database %1 is 'kolvan schema 1'").arg(db.name()));
-    EXPECT_FALSE(isCurrent(db.name()));
-    db.admin(QStringLiteral("comment on database %1 is null").arg(db.name()));
+    db.admin(QStringLiteral("delete from accounts_dep_meta.applied_migration "
+                            "where number = (select max(number) from accounts_dep_meta.applied_migration)"));
     EXPECT_FALSE(isCurrent(db.name()));
 }
 
