@@ -1,6 +1,7 @@
 #include "login/login_window.h"
 
 #include "db/data_module.h"
+#include "db/schema_level.h"
 #include "platform/data/db_error.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/messages.h"
@@ -103,6 +104,15 @@ void LoginWindow::logIn() {
     who.database = argument(1);
     if (!connectAs(who.server, who.database, who.login, password)) {
         // The program cannot work without its database: it ends, reporting the failure.
+        ExitCode = 1;
+        close();
+        return;
+    }
+    // A database at another migration level than the program's is left before anything
+    // is read from it or written to it.
+    if (const QString refusal = db::schemaLevelRefusal(dm_.ADO_DB); !refusal.isEmpty()) {
+        platform::errorBox(refusal);
+        dm_.ADO_DB.close();
         ExitCode = 1;
         close();
         return;
