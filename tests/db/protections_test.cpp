@@ -57,7 +57,8 @@ TEST_F(ProtectionsTest, NothingBelongsToARoleALoginActsAs) {
     EXPECT_EQ(value(QStringLiteral(R"SQL(
 with owned(what, owner) as (
     select 'relation ' || c.oid::regclass, c.relowner from pg_class c
-     where c.relnamespace in ('accounts_dep'::regnamespace, 'accounts_dep_audit'::regnamespace)
+     where c.relnamespace in ('accounts_dep'::regnamespace, 'accounts_dep_audit'::regnamespace,
+                              'accounts_dep_meta'::regnamespace)
     union all
     select 'function ' || p.oid::regprocedure, p.proowner from pg_proc p
      where p.pronamespace in ('accounts_dep'::regnamespace, 'accounts_dep_audit'::regnamespace,
@@ -67,7 +68,7 @@ with owned(what, owner) as (
      where t.typnamespace in ('accounts_dep'::regnamespace, 'public'::regnamespace)
     union all
     select 'schema ' || n.nspname, n.nspowner from pg_namespace n
-     where n.nspname in ('accounts_dep', 'accounts_dep_audit', 'public')
+     where n.nspname in ('accounts_dep', 'accounts_dep_audit', 'accounts_dep_meta', 'public')
     union all
     select 'database ' || d.datname, d.datdba from pg_database d where d.datname = current_database())
 select coalesce(string_agg(what || ' of ' || owner::regrole, ', '), 'none')
@@ -126,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         "create or replace function public.iif(condition boolean, if_true text, if_false text) returns text "
         "language sql return if_false",
         "create schema probe",
+        // the record of applied migrations
+        "insert into accounts_dep_meta.applied_migration (number, name, checksum) values (999, 'probe', 'x')",
+        "update accounts_dep_meta.applied_migration set checksum = 'x'",
+        "delete from accounts_dep_meta.applied_migration",
+        "drop schema accounts_dep_meta cascade",
         // the schema and the database
         "alter schema accounts_dep owner to current_user",
         "drop schema accounts_dep_audit cascade",
