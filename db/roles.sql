@@ -10,7 +10,8 @@
 --                     (granted with the enterprise schemas, in the baseline
 --                     migration) and the department's tables and
 --                     views, and runs the read-only functions
---   kolvan_economist  reads, nothing more
+--   kolvan_economist  reads; keeps the production calendar and the surcharge
+--                     factors
 --   kolvan_acceptor   reads, and accepts entries through smena__accept_row,
 --                     which runs with the rights of its owner
 --   kolvan_foreman    reads; writes entries, their materials and brigades, the
@@ -50,6 +51,9 @@ declare
         ['smena_gds_use',            'kolvan_user',   'kolvan_foreman'],
         ['person_temp',              'kolvan_user',   'kolvan_foreman'],
         ['h_tabel',                  'kolvan_user',   'kolvan_foreman'],
+        -- the production calendar and the surcharge factors: sys writes them too (below)
+        ['prod_calendar',            'kolvan_user',   'kolvan_economist'],
+        ['surcharge',                'kolvan_user',   'kolvan_economist'],
         -- locked by h_tabel_lock only, which runs with its owner's rights
         ['h_tabel_lock_key',         null,            null],
         -- locked by the trigger smena_gds_use_within_batch only, with its owner's rights
@@ -93,6 +97,11 @@ begin
 end
 $$;
 
+-- The service account keeps the production calendar and the surcharge factors
+-- as the economists do.
+grant select, insert, update, delete on accounts_dep.prod_calendar, accounts_dep.surcharge to sys;
+grant usage, select on sequence accounts_dep.prod_calendar_id_seq, accounts_dep.surcharge_id_seq to sys;
+
 -- Functions -------------------------------------------------------------------
 
 -- Nothing is executable by default; each group gets what its role needs.
@@ -105,7 +114,9 @@ declare
         ['get_doc_item_caption_by_smena',   'kolvan_user'],
         ['smena__accept_row',               'kolvan_acceptor'],
         ['divide_between_person',           'kolvan_foreman'],
-        ['h_tabel_lock',                    'kolvan_foreman']];
+        ['h_tabel_lock',                    'kolvan_foreman'],
+        ['day_off',                         'kolvan_user'],
+        ['surcharges',                      'kolvan_user']];
     f       record;
     missing text;
 begin

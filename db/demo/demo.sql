@@ -5,6 +5,18 @@
 \set workers 80
 \set months 2
 \set seed 42
+
+-- The production calendar: the fixed public holidays come with the schema; the
+-- demo adds a Saturday moved to be worked, the last Saturday of the previous
+-- month, so that the journal, the timesheet and the prices show every kind of
+-- day. The generator and the touches below follow the calendar.
+\ir change-log-off.sql
+insert into accounts_dep.prod_calendar (day, day_off, note)
+select d - (extract(isodow from d)::int + 1) % 7, false, 'Рабочая суббота (перенос)'
+  from (select (date_trunc('month', current_date) - interval '1 day')::date as d) x
+    on conflict (day) do nothing;
+\ir change-log-on.sql
+
 \ir generate.sql
 
 set search_path = accounts_dep, public;
@@ -139,7 +151,7 @@ select w_id, d, shift, case when rk % 2 = 1 then 4 else 6 end, d, shift, rk * 7,
                          group by s.w_id) w
                  cross join t_param p
                  cross join lateral generate_series(p.prev_start, p.month_start - 1, interval '1 day') d
-                 where extract(isodow from d.d) <= 5
+                 where not accounts_dep.day_off(d.d::date)
                    and not exists (select from accounts_dep.smena s
                                     where s.w_id = w.w_id and s.data = d.d::date)
                  order by w.w_id, d.d) a) x
@@ -166,7 +178,7 @@ insert into t_new (w_id, data, smena, time, like_data, like_smena, like_k)
 select t.s_code::int, d.d, 1, 8, d.d, 1, extract(day from d.d)::int
   from t_twin t, t_param p
  cross join lateral generate_series(p.prev_start, current_date, interval '1 day') d
- where extract(isodow from d.d) <= 5
+ where not accounts_dep.day_off(d.d::date)
  order by d.d;
 
 alter table t_new add column id int;
@@ -183,9 +195,10 @@ begin
                     t.kol_vo as like_kol_vo, t.id_doc, t.id_doc_item,
                     greatest(1, round(t.kol_vo::numeric / t.time * n.time)) as kol_vo,
                     round((select min(price) from accounts_dep.norm where o_id = t.o_id)::numeric
-                          * case when extract(isodow from n.data) >= 6 then 2 else 1 end
-                          * case n.smena when 3 then 1.2 when 4 then 1.5 else 1 end, 4) as cena
+                          * case when accounts_dep.day_off(n.data) then f.weekend else 1 end
+                          * case n.smena when 3 then f.shift3 when 4 then f.overtime else 1 end, 4) as cena
                from t_new n
+              cross join lateral accounts_dep.surcharges(n.data) f
                join t_template t on t.data = n.like_data and t.smena = n.like_smena
                                 and t.k = 1 + (n.like_k - 1) % t.cnt
               order by n.n loop

@@ -6,9 +6,11 @@
 --   workers  number of employees making entries [80]
 --   months   months of entries, ending with the current month [2]
 --   seed     whole number that fixes the random choices [42]
--- Entries cover every working day (Monday to Friday) from the first day of
+-- Entries cover every working day of the production calendar (Monday to
+-- Friday but holidays, and Saturdays moved to be worked) from the first day of
 -- the first month up to today, in shifts 1 to 3, with some overtime (shift 4)
--- on working days and Saturdays. Everything is relative to current_date.
+-- on working days and Saturdays off, priced with the surcharge factors in
+-- force on each day. Everything is relative to current_date.
 -- Set-based throughout, so 2,000 workers and 12 months take seconds.
 --
 -- Run by the superuser on a database made by kolvan-db create, inside one
@@ -429,14 +431,16 @@ create index on g_line (ln);
 ------------------------------------------------------------------------------
 
 create temp table g_day as
-select d::date as d, extract(isodow from d)::int as dow
-  from generate_series((select d_from from g_param), (select d_to from g_param), interval '1 day') d;
+select d::date as d, extract(isodow from d)::int as dow, accounts_dep.day_off(d::date) as off,
+       f.weekend as f_weekend, f.shift3 as f_shift3, f.overtime as f_overtime
+  from generate_series((select d_from from g_param), (select d_to from g_param), interval '1 day') d
+ cross join lateral accounts_dep.surcharges(d::date) f;
 create temp table g_day_lines as
 select d.d, (select count(*) from g_line l where l.d_date <= d.d)::int as c from g_day d;
 
 -- A worker's day: present or not, how many entries, how the 8 hours split.
 create temp table g_wd as
-select w.wn, w.w_id, w.shift, w.skill, d.d, d.dow,
+select w.wn, w.w_id, w.shift, w.skill, d.d, d.dow, d.off,
        random() as r_present, random() as r_n, random() as r_h, random() as r_extra,
        random() as r_over
   from g_worker w cross join g_day d;
@@ -454,15 +458,15 @@ select wn, w_id, skill, d, shift,
   from (select *, case when r_n < 0.7 then 1 when r_n < 0.95 then 2 else 3 end as n_ent,
                2 + floor(r_h * 5)::int as h1,
                case when r_extra < 0.1 then 2 else 0 end as extra
-          from g_wd where dow <= 5 and r_present < 0.93) x
+          from g_wd where not off and r_present < 0.93) x
   cross join lateral generate_series(1, n_ent) i;
 -- overtime after a working day, and some Saturdays
 insert into g_slot
 select wn, w_id, skill, d, 4, 2 + floor(r_h * 3)::int, false
-  from g_wd where dow <= 5 and r_present < 0.93 and r_over < 0.04;
+  from g_wd where not off and r_present < 0.93 and r_over < 0.04;
 insert into g_slot
 select wn, w_id, skill, d, 4, 4 + floor(r_h * 3)::int, true
-  from g_wd where dow = 6 and r_over < 0.06;
+  from g_wd where dow = 6 and off and r_over < 0.06;
 
 create temp table g_entry0 as
 select s.*, dl.c - floor(random() * least(dl.c, 40))::int as ln,
@@ -486,17 +490,19 @@ alter table g_entry add column brak int, add column cena float8, add column colo
 update g_entry
    set brak = case when r_b < 0.85 then 0
                    else least(floor(kol_vo), 1 + floor((r_b - 0.85) / 0.15 * 3)) end,
-       cena = round((price * case smena when 3 then 1.2 when 4 then 1.5 else 1 end
-                           * case when weekend then 2 else 1 end)::numeric, 4)::float8,
+       cena = round((price * case smena when 3 then gd.f_shift3 when 4 then gd.f_overtime else 1 end
+                           * case when weekend then gd.f_weekend else 1 end)::numeric, 4)::float8,
        color = case tag when 'primer' then 1
                         when 'paint' then (array[3020, 9016, 5005, 7035, 6005, 1023, 9005, 7024])
                                               [1 + floor(r_col * 8)::int]
                         else 0 end,
-       ok = case when d < (select month_start from g_param) then
+       ok = case when g_entry.d < (select month_start from g_param) then
                      case when r_ok < 0.85 then 'ok' when r_ok < 0.87 then 'да' else 'no' end
-                 when d < current_date - 2 then
+                 when g_entry.d < current_date - 2 then
                      case when r_ok < 0.4 then 'ok' when r_ok < 0.42 then 'да' else 'no' end
-                 else 'no' end;
+                 else 'no' end
+  from g_day gd
+ where gd.d = g_entry.d;
 
 -- Bulk load of the entries and their materials: the secondary indexes of
 -- both tables are dropped and rebuilt afterwards, and the per-row triggers

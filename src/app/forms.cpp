@@ -6,6 +6,7 @@
 #include "catalogs/operation_types_window.h"
 #include "catalogs/operations_window.h"
 #include "catalogs/product_picker.h"
+#include "catalogs/production_calendar_window.h"
 #include "catalogs/worker_picker.h"
 #include "journal/entry_dialog.h"
 #include "journal/journal_window.h"
@@ -61,11 +62,13 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form22 = new catalogs::NormsWindow(data, main);
     f.Form24 = new journal::MaterialWindow(data, main);
     f.Form25 = layoutForm("TForm25");
+    f.Form26 = new catalogs::ProductionCalendarWindow(data, main);
 
     // Who opens whom.
     journal::JournalWindow *journal = f.Form1;
     journal->operationTypesWindow = f.Form8;
     journal->operationsWindow = f.Form4;
+    journal->calendarWindow = f.Form26;
     f.Form8->editor = f.Form9;
     f.Form4->editor = f.Form10;
     f.Form4->normsWindow = f.Form22;

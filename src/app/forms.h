@@ -15,6 +15,7 @@ class OperationTypeEditor;
 class OperationTypesWindow;
 class OperationsWindow;
 class ProductPicker;
+class ProductionCalendarWindow;
 class WorkerPicker;
 } // namespace catalogs
 namespace journal {
@@ -68,6 +69,7 @@ struct Forms {
     catalogs::NormsWindow *Form22 = nullptr;
     journal::MaterialWindow *Form24 = nullptr;
     QDialog *Form25 = nullptr; // report layout
+    catalogs::ProductionCalendarWindow *Form26 = nullptr; // production calendar
 
     // Owners: the data module, the journal (parent of every other window but the login)
     // and the login.

@@ -31,13 +31,28 @@ const QString kInsertPerson =
     QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values(:s_id,:p_id)");
 const QString kDeletePerson = QStringLiteral("delete from accounts_dep.person_temp where id=:id");
 const QString kDivide = QStringLiteral("select accounts_dep.divide_between_person(:s_id)");
+const QString kSurcharges =
+    QStringLiteral("select weekend, shift3, overtime from accounts_dep.surcharges(:day)");
 
 } // namespace
 
-double priceFactor(bool weekend, int shift) {
-    double factor = weekend ? 2.0 : 1.0;
-    if (shift == 3) factor *= 1.2;
-    if (shift == 4) factor *= 1.5;
+Surcharges surchargesOn(db::DataModule &dm, const QDate &day) {
+    Surcharges s;
+    dm.runControl(
+        kSurcharges,
+        [&](platform::Dataset &q) {
+            s.weekend = q.field(QStringLiteral("weekend")).asDouble();
+            s.thirdShift = q.field(QStringLiteral("shift3")).asDouble();
+            s.overtime = q.field(QStringLiteral("overtime")).asDouble();
+        },
+        {{QStringLiteral("day"), day}});
+    return s;
+}
+
+double priceFactor(bool weekend, int shift, const Surcharges &factors) {
+    double factor = weekend ? factors.weekend : 1.0;
+    if (shift == 3) factor *= factors.thirdShift;
+    if (shift == 4) factor *= factors.overtime;
     return factor;
 }
 
@@ -51,14 +66,17 @@ QString priceText(double price) {
     return s;
 }
 
-double storedPrice(const EntryPrice &price, bool weekend, int shift) {
-    const double value = price.stored ? price.value : price.value * priceFactor(weekend, shift);
+double storedPrice(const EntryPrice &price, bool weekend, int shift, const Surcharges &factors) {
+    const double value = price.stored ? price.value : price.value * priceFactor(weekend, shift, factors);
     return priceText(value).toDouble();
 }
 
 SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
     SaveResult result;
-    result.price = storedPrice(f.price, f.weekend, f.shift);
+    platform::Transaction t(dm.ADO_DB);
+    // A stored price keeps the factors it was saved with.
+    const Surcharges factors = f.price.stored ? Surcharges{} : surchargesOn(dm, f.date);
+    result.price = storedPrice(f.price, f.weekend, f.shift, factors);
     const QVariantMap values{
         {QStringLiteral("w_id"), f.workerId},
         {QStringLiteral("i_id"), f.productId},
@@ -74,7 +92,6 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         {QStringLiteral("id_doc_item"), f.lineId},
     };
 
-    platform::Transaction t(dm.ADO_DB);
     std::vector<TimesheetDay> days{{f.workerId, f.shift, f.date}};
     if (entryId == 0) {
         platform::Command insert(dm.ADO_DB);

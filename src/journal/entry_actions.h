@@ -13,10 +13,20 @@ class DataModule;
 // brigade. Each runs its statements in one transaction on the data module's connection.
 namespace journal {
 
-// Price factors of an entry: a weekend day doubles the operation's price; the third
-// shift adds a fifth (x1.2), overtime a half (x1.5). Both apply together: a weekend
-// overtime entry is paid three times the operation's price.
-double priceFactor(bool weekend, int shift);
+// The surcharge factors of the collective agreement in force on one day
+// (accounts_dep.surcharge): a day off, the third shift, overtime.
+struct Surcharges {
+    double weekend = 1;
+    double thirdShift = 1;
+    double overtime = 1;
+};
+// The factors in force on the day, as the database keeps them.
+Surcharges surchargesOn(db::DataModule &dm, const QDate &day);
+
+// Price factor of an entry: a day off multiplies the operation's price by the weekend
+// factor; the third shift or overtime by its own. A day off and a shift apply together:
+// with the factors 2 and 1.5 a weekend overtime entry is paid three times the price.
+double priceFactor(bool weekend, int shift, const Surcharges &factors);
 
 // The price as it is written: rounded to 4 decimals, in its shortest form, with a decimal
 // point and no grouping ("1.2346", "12.5", "3").
@@ -24,12 +34,13 @@ QString priceText(double price);
 
 // The price an entry is stored at. An operation's price gets the factors of the entry's
 // shift and weekend; a price read back from a stored entry already carries them and is
-// written as it is, so saving an entry again never multiplies its price again.
+// written as it is, so saving an entry again never multiplies its price again, and a
+// later change of the factors never reprices it.
 struct EntryPrice {
     double value = 0;
     bool stored = false; // value is the entry's stored price, factors included
 };
-double storedPrice(const EntryPrice &price, bool weekend, int shift);
+double storedPrice(const EntryPrice &price, bool weekend, int shift, const Surcharges &factors);
 
 // One entry as the dialog saves it.
 struct EntryFields {
@@ -42,7 +53,7 @@ struct EntryFields {
     int hours = 0;         // time
     QDate date;            // data
     int shift = 1;         // the journal's shift, 1 to 4
-    bool weekend = false;  // the journal's "Выходной"
+    bool weekend = false;  // the journal's "Выходной"; the factors are those in force on date
     qint64 requisitionId = 0; // id_doc, 0: none
     qint64 lineId = 0;        // id_doc_item, 0: none
 };

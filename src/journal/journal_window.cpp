@@ -1,5 +1,6 @@
 #include "journal/journal_window.h"
 
+#include "db/calendar.h"
 #include "db/data_module.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/clock.h"
@@ -183,6 +184,7 @@ void JournalWindow::buildMenu() {
     connect(exitAction, &QAction::triggered, this, &JournalWindow::exitJournal);
     connect(operationTypesAction, &QAction::triggered, this, &JournalWindow::openOperationTypes);
     connect(pricesAction, &QAction::triggered, this, &JournalWindow::openPrices);
+    connect(overtimeAction, &QAction::triggered, this, &JournalWindow::openProductionCalendar);
     connect(timesheetAction, &QAction::triggered, this, &JournalWindow::openTimesheet);
     connect(summaryReportsAction, &QAction::triggered, this, &JournalWindow::openSummaryReports);
 }
@@ -215,14 +217,20 @@ void JournalWindow::applyLogin(const login::LoggedIn &who) {
 
 // The buttons and menus of a role, in the order of the rules: accepting users; everybody
 // else (acceptance only for the service account); then the economist's read-only journal.
+// The catalogs of operation types and prices belong to the foremen and the service
+// account; the production calendar ("Внеурочное") opens for everybody.
 void JournalWindow::applyRoleRules(login::Role role) {
+    role_ = role;
+    catalogsMenu->menuAction()->setEnabled(true);
+    overtimeAction->setEnabled(true);
     auto editing = [this](bool on) {
         addButton->setEnabled(on);
         editButton->setEnabled(on);
         deleteButton->setEnabled(on);
     };
     auto menus = [this](bool on) {
-        catalogsMenu->menuAction()->setEnabled(on);
+        operationTypesAction->setEnabled(on);
+        pricesAction->setEnabled(on);
         timesheetAction->setEnabled(on);
         reportsMenu->menuAction()->setEnabled(on);
     };
@@ -240,7 +248,8 @@ void JournalWindow::applyRoleRules(login::Role role) {
         for (QWidget *w : std::initializer_list<QWidget *>{shift1Button, shift2Button, shift3Button, overtimeButton,
                                                            weekendBox, refreshButton, grid, dateEdit})
             w->setEnabled(false);
-        catalogsMenu->menuAction()->setEnabled(false);
+        operationTypesAction->setEnabled(false);
+        pricesAction->setEnabled(false);
         timesheetAction->setEnabled(false);
     }
 }
@@ -287,7 +296,7 @@ void JournalWindow::activate() {
     platform::guarded([this] {
         const QDate today = platform::Clock::today();
         dateEdit->setDate(today);
-        if (today.dayOfWeek() >= 6) weekendBox->setChecked(true);
+        if (db::isDayOff(dm_, today)) weekendBox->setChecked(true);
         reopenAll(true);
     });
 }
@@ -297,7 +306,7 @@ void JournalWindow::dateChosen() {
         {
             platform::Hourglass hourglass;
             reopenAll(true);
-            weekendBox->setChecked(dateEdit->date().dayOfWeek() >= 6);
+            weekendBox->setChecked(db::isDayOff(dm_, dateEdit->date()));
         }
         grid->setFocus();
     });

@@ -29,6 +29,7 @@ class DataModule;
 namespace catalogs {
 class OperationTypesWindow;
 class OperationsWindow;
+class ProductionCalendarWindow;
 } // namespace catalogs
 namespace reports {
 class ReportsWindow;
@@ -90,6 +91,7 @@ public:
     // Windows the journal opens, set at start-up.
     catalogs::OperationTypesWindow *operationTypesWindow = nullptr; // "Операции"
     catalogs::OperationsWindow *operationsWindow = nullptr;         // "Цены"
+    catalogs::ProductionCalendarWindow *calendarWindow = nullptr;   // "Внеурочное"
     // Windows the menu opens, set by the composition root.
     reports::TimesheetWindow *timesheetWindow = nullptr;
     reports::ReportsWindow *reportsWindow = nullptr;
@@ -113,6 +115,9 @@ public slots:
     // Menu "Справочники": the operation types and the operations with their prices.
     void openOperationTypes();
     void openPrices();
+    // "Внеурочное": the production calendar and the surcharge factors, kept by the
+    // economist and the service account, read by everybody else.
+    void openProductionCalendar();
     // "Табель по времени": the timesheet of the month of the journal's date.
     void openTimesheet();
     // "Сводные отчеты": the reports, proposing the previous calendar month.
@@ -137,6 +142,7 @@ private:
     bool drawMark(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx);
 
     db::DataModule &dm_;
+    login::Role role_ = login::Role::Foreman;
     platform::DatasetModel *shiftSources_[4] = {};
     QWidget *calendarPopup_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "reports/timesheet_window.h"
 
+#include "db/calendar.h"
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/widgets/clock.h"
@@ -110,7 +111,8 @@ TimesheetWindow::TimesheetWindow(db::DataModule &dm, QWidget *parent)
     form::cancelsWith(this, exitButton);
     form::tabOrder({pages, shiftGrids[0], rebuildButton, excelButton, printButton, monthBox, yearBox, refreshButton,
                     exitButton});
-    colourDays();
+    // The days are coloured by the calendar when a month is chosen (prepareFor).
+    colourDays(false);
     // Client area 946 x 577.
     setFixedSize(946, 577);
 }
@@ -222,13 +224,14 @@ void TimesheetWindow::openViews() {
     }
 }
 
-void TimesheetWindow::colourDays() {
+void TimesheetWindow::colourDays(bool readCalendar) {
     const QDate first(year(), month(), 1);
     const int days = first.daysInMonth();
+    const QSet<QDate> off = readCalendar ? db::daysOff(dm_, first, first.addDays(days - 1)) : QSet<QDate>{};
     for (int day = 1; day <= 31; ++day) {
         DayColumn &c = days_[size_t(day - 1)];
         c.beyondMonth = day > days;
-        c.weekend = !c.beyondMonth && first.addDays(day - 1).dayOfWeek() >= Qt::Saturday;
+        c.weekend = !c.beyondMonth && off.contains(first.addDays(day - 1));
     }
     for (platform::DatasetModel *source : sources_) static_cast<ShiftSource *>(source)->daysChanged();
     for (platform::DataGrid *grid : shiftGrids) grid->viewport()->update();

@@ -30,7 +30,7 @@ namespace reports {
 
 // A day column of the timesheet grids for the month shown.
 struct DayColumn {
-    bool weekend = false;     // Saturday or Sunday: text and title red
+    bool weekend = false;     // a day off by the production calendar: text and title red
     bool beyondMonth = false; // the month has no such day: read-only, values invisible, title silver
 };
 
@@ -113,7 +113,9 @@ private:
     QLayout *buildBottomStrip();
     platform::Dataset &shiftView(int shift) const;
     void openViews();
-    void colourDays();
+    // Marks the month's days: beyond its end, and the days off of the production calendar
+    // (read from the database unless readCalendar is false: then no day is red).
+    void colourDays(bool readCalendar = true);
     // The export of the open H_Tabel into a new workbook, the caption of "Excel" showing
     // its progress.
     void writeWorkbook(platform::Dataset &q);

@@ -112,8 +112,9 @@ TEST_P(CatalogRightsTest, WritersReachAndWriteTheCatalogsOthersReachNeither) {
     });
     ASSERT_TRUE(shown) << messages.summary().toStdString();
     EXPECT_EQ(dbUser, QString::fromUtf8(c.login));
-    EXPECT_EQ(menu, c.writes);
-    EXPECT_EQ(typesMenu && pricesMenu && menu, c.writes);
+    EXPECT_TRUE(menu) << "the menu holds the production calendar, which everybody reads";
+    EXPECT_EQ(typesMenu, c.writes);
+    EXPECT_EQ(pricesMenu, c.writes);
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     if (c.writes) {
         EXPECT_EQ(value(QStringLiteral("select count(*) from accounts_dep.vid_oper where vid = 'Контроль ОТК'")),

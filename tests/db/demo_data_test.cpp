@@ -45,10 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
         DemoRule{"EveryEntrysWorkerIsAPerson",
                  QStringLiteral("select count(*) from accounts_dep.smena s where not exists (select from "
                                 "cmn_contractor.person p where p.s_code ~ '^[0-9]+$' and p.s_code::integer = s.w_id)")},
-        DemoRule{"EveryWeekdayOfThePreviousAndCurrentMonthHasEntries",
+        DemoRule{"EveryWorkingDayOfThePreviousAndCurrentMonthHasEntries",
                  QStringLiteral("select count(*) from generate_series(date_trunc('month', current_date) - interval "
-                                "'1 month', current_date, interval '1 day') d where extract(isodow from d) <= 5 and "
-                                "not exists (select from accounts_dep.smena s where s.data = d::date)")},
+                                "'1 month', current_date, interval '1 day') d where not accounts_dep.day_off(d::date) "
+                                "and not exists (select from accounts_dep.smena s where s.data = d::date)")},
+        // A holiday is not worked in shifts 1 to 3.
+        DemoRule{"NoHolidayOnAWeekdayHasEntriesInShifts1To3",
+                 QStringLiteral("select count(*) from accounts_dep.smena s join accounts_dep.prod_calendar c on c.day = "
+                                "s.data where c.day_off and extract(isodow from c.day) <= 5 and s.smena <= 3")},
         DemoRule{"NoEntryOutsideThePreviousAndCurrentMonth",
                  QStringLiteral("select count(*) from accounts_dep.smena where data < date_trunc('month', "
                                 "current_date) - interval '1 month' or data > current_date")},
@@ -61,13 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "c.id_gds = u.id_gds_use)")},
         // The program lists and divides a brigade only right after an entry's first save.
         DemoRule{"NoBrigadeWaitsToBeDivided", QStringLiteral("select count(*) from accounts_dep.person_temp")},
-        // As the save prices an entry: the operation's lowest norm price, doubled on a weekend, times 1.2
-        // in shift 3 and 1.5 in overtime.
+        // As the save prices an entry: the operation's lowest norm price times the factors in force on
+        // its day: the weekend factor on a day off of the production calendar, the third shift's or
+        // overtime's in those shifts.
         DemoRule{"EveryEntrysPriceHasItsDayAndShiftFactors",
                  QStringLiteral("select count(*) from accounts_dep.smena s join (select o_id, min(price) as lo from "
-                                "accounts_dep.norm group by o_id) n on n.o_id = s.o_id where s.cena::numeric <> "
-                                "round(n.lo::numeric * case when extract(isodow from s.data) >= 6 then 2 else 1 end "
-                                "* case s.smena when 3 then 1.2 when 4 then 1.5 else 1 end, 4)")}),
+                                "accounts_dep.norm group by o_id) n on n.o_id = s.o_id cross join lateral "
+                                "accounts_dep.surcharges(s.data) f where s.cena::numeric <> round(n.lo::numeric * "
+                                "case when accounts_dep.day_off(s.data) then f.weekend else 1 end * case s.smena "
+                                "when 3 then f.shift3 when 4 then f.overtime else 1 end, 4)")}),
     [](const ::testing::TestParamInfo<DemoRule> &i) { return std::string(i.param.name); });
 
 TEST(DemoDataTest, HasOpenAndAcceptedEntriesWithMaterialsAndTimesheet) {
@@ -130,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("select count(*) from accounts_dep.smena where ok = 'ok' and smena <= 3 and "
                                 "extract(isodow from data) = 6"),
                  4},
+        // A Saturday moved to be worked, with entries at weekday prices.
+        DemoCase{"MovedWorkingSaturdayWithEntries",
+                 QStringLiteral("select count(*) from accounts_dep.smena s join accounts_dep.prod_calendar c on c.day = "
+                                "s.data where not c.day_off and s.smena <= 3"),
+                 20},
         // Every consumption of it is refused as larger than the batch.
         DemoCase{"MaterialWithoutBatch",
                  QStringLiteral("select count(*) from accounts_dep.v_cmn_gds_in g where not exists (select from "

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -66,7 +67,10 @@ insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date
 
 // One division: the entry's pieces and defects, the worker codes of its brigade rows in
 // the order they were recorded, and the shares expected: worker, defects and good pieces
-// of each (the entry's own share first).
+// of each (the entry's own share first). participation, when given, is the labour
+// participation of the entry's worker followed by that of each brigade row; the shares
+// keep it (a person listed twice with the participation of his first row). Without it
+// everyone has the default 1.
 struct DivideCase {
     const char *name;
     double pieces;
@@ -75,20 +79,26 @@ struct DivideCase {
     std::vector<int> workers;
     std::vector<int> brak;
     std::vector<const char *> good;
+    std::vector<const char *> participation = {};
 };
 
 std::ostream &operator<<(std::ostream &os, const DivideCase &c) { return os << c.name; }
 
 class DivideTest : public DivideFixture, public ::testing::WithParamInterface<DivideCase> {};
 
-TEST_P(DivideTest, SharesGoodPiecesEquallyAndDealsDefectsFromTheFirstShare) {
+TEST_P(DivideTest, SharesGoodPiecesByParticipationAndDealsDefectsFromTheFirstShare) {
     const DivideCase &k = GetParam();
     Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
     const int id = addEntry(master, k.pieces, k.defects);
-    for (int w : k.brigade)
-        master.exec(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values (%1, %2)")
+    const auto participation = [&](size_t i) {
+        return k.participation.empty() ? QStringLiteral("1") : QString::fromUtf8(k.participation[i]);
+    };
+    master.exec(QStringLiteral("update accounts_dep.smena set ktu = %1 where id = %2").arg(participation(0)).arg(id));
+    for (size_t i = 0; i < k.brigade.size(); ++i)
+        master.exec(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (%1, %2, %3)")
                         .arg(id)
-                        .arg(personOf(w)));
+                        .arg(personOf(k.brigade[i]))
+                        .arg(participation(i + 1)));
     const std::string before = remainders();
 
     master.exec(QStringLiteral("select accounts_dep.divide_between_person(%1)").arg(id));
@@ -104,12 +114,23 @@ TEST_P(DivideTest, SharesGoodPiecesEquallyAndDealsDefectsFromTheFirstShare) {
                             shares),
               expected.join(u' ').toStdString());
     EXPECT_EQ(value(QStringLiteral("select sum(kol_vo::numeric) = %1 and sum(brak) = %2 and "
-                                           "max((kol_vo - brak) * cena) - min((kol_vo - brak) * cena) < 1e-6 ")
+                                           "max((kol_vo - brak) * cena / ktu) - min((kol_vo - brak) * cena / ktu) < 1e-6 ")
                                 .arg(k.pieces)
                                 .arg(k.defects) +
                             shares),
               "t")
-        << "totals exact, earnings equal";
+        << "totals exact, earnings in proportion to the participation";
+    if (!k.participation.empty()) {
+        // The participation each share keeps, in the order of the shares.
+        QStringList kept;
+        for (size_t i = 0; i < k.workers.size(); ++i) {
+            const auto row = std::find(k.brigade.begin(), k.brigade.end(), k.workers[i]);
+            kept << (i == 0 ? participation(0) : participation(size_t(row - k.brigade.begin()) + 1));
+        }
+        EXPECT_EQ(value(QStringLiteral("select string_agg(trim_scale(ktu)::text, ' ' order by id <> %1, id) ").arg(id) +
+                        shares),
+                  kept.join(u' ').toStdString());
+    }
     EXPECT_EQ(value(QStringLiteral("select count(*) ") + shares +
                             QStringLiteral(" and (data, smena, i_id, cena, time, id_doc, ok) is distinct from "
                                            "(date '2024-03-12', 2, 1, 12.345, 8, 1, 'no')")),
@@ -154,7 +175,20 @@ INSTANTIATE_TEST_SUITE_P(
         // order of their first row.
         DivideCase{"RepeatedPersonsAndTheWorkerHimself", 9, 1, {101, 104, 102, 104}, {101, 104, 102}, {1, 0, 0},
                    {"2.6666666666", "2.6666666667", "2.6666666667"}},
-        DivideCase{"BrigadeOfTheWorkerAlone", 10, 3, {101}, {101}, {3}, {"7"}}),
+        DivideCase{"BrigadeOfTheWorkerAlone", 10, 3, {101}, {101}, {3}, {"7"}},
+        // By labour participation.
+        DivideCase{"ByParticipation", 30, 0, {102, 103}, {101, 102, 103}, {0, 0, 0}, {"12", "10", "8"},
+                   {"1.2", "1", "0.8"}},
+        DivideCase{"ByParticipationTheFirstTakesTheRest", 10, 0, {102, 103}, {101, 102, 103}, {0, 0, 0},
+                   {"4.2857142858", "2.8571428571", "2.8571428571"}, {"1.5", "1", "1"}},
+        DivideCase{"ByParticipationDefectsDealtAsEver", 11, 4, {102}, {101, 102}, {2, 2}, {"2.1", "4.9"},
+                   {"0.3", "0.7"}},
+        DivideCase{"ByParticipationAtTheLimits", 31, 0, {102}, {101, 102}, {0, 0}, {"1", "30"}, {"0.1", "3"}},
+        // Everyone equal, whatever the figure, divides as everyone at 1.
+        DivideCase{"AllEqualAsEver", 10, 3, {102, 103}, {101, 102, 103}, {1, 1, 1},
+                   {"2.3333333334", "2.3333333333", "2.3333333333"}, {"2.5", "2.5", "2.5"}},
+        DivideCase{"RepeatedPersonKeepsHisFirstRow", 9, 0, {104, 102, 104}, {101, 104, 102}, {0, 0, 0},
+                   {"2", "4", "3"}, {"1", "2", "1.5", "0.5"}}),
     [](const ::testing::TestParamInfo<DivideCase> &i) { return std::string(i.param.name); });
 
 TEST_F(DivideFixture, AnAcceptedEntryIsRefusedAndKeepsItsBrigade) {

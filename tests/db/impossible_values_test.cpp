@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         "update accounts_dep.smena_gds_use set f_qty_use=-1000000",
         "update accounts_dep.smena_gds_use set f_qty_use=0",
         "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, 50001, "
-        "'NaN', 700001)"),
+        "'NaN', 700001)",
+        // labour participation: from 0.1 to 3.0
+        "update accounts_dep.smena set ktu=0.09 where id=1", "update accounts_dep.smena set ktu=3.01 where id=1",
+        "update accounts_dep.smena set ktu=0 where id=1", "update accounts_dep.smena set ktu=-1 where id=1",
+        "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 3.1)",
+        "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 0)"),
     [](const auto &info) { return testsupport::caseName(info.index, QString::fromStdString(info.param)); });
 
 class AllowedTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<const char *> {};
@@ -112,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "update accounts_dep.h_tabel set d5=999",
                       // the norms grid stores a row as soon as one cell is left
                       "insert into accounts_dep.norm(o_id, norma, price, prize) values (1, null, null, null)",
-                      "update accounts_dep.smena_gds_use set f_qty_use=0.0001"),
+                      "update accounts_dep.smena_gds_use set f_qty_use=0.0001",
+                      "update accounts_dep.smena set ktu=0.1 where id=1",
+                      "update accounts_dep.smena set ktu=3 where id=1",
+                      "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 2.75)"),
     [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param)); });
 
 // One 'infinity' entry made the timesheet invariant fail for everybody; now none can be

@@ -173,6 +173,35 @@ TEST_P(EntryAddAsTest, ANewEntryIsSavedAtItsFactorsThenLockedAndCompletedWithMat
 INSTANTIATE_TEST_SUITE_P(Logins, EntryAddAsTest, ::testing::Values("sys", "master"),
                          [](const auto &info) { return std::string(info.param); });
 
+// The journal's date picked on a holiday that falls on a Wednesday ticks "Выходной", and the
+// entry is paid at the weekend factor; on a Saturday moved to be worked it is paid as on a
+// weekday.
+TEST_F(EntryAddTest, TheCalendarsDaysOffArePaidAtTheWeekendFactor) {
+    db.admin(QStringLiteral("insert into accounts_dep.prod_calendar(day, day_off, note) values "
+                            "(date '2026-11-28', false, 'Рабочая суббота')"));
+    struct Case {
+        QDate day;
+        const char *price;
+    };
+    auto &j = openJournal();
+    for (const Case &c : {Case{QDate(2026, 11, 4), "24.69"}, Case{QDate(2026, 11, 28), "12.345"}}) {
+        j.dateEdit->setDate(c.day);
+        QTest::keyClick(j.dateEdit, Qt::Key_Return);
+        qint64 id = 0;
+        whileShown(
+            dialog(),
+            [&] {
+                fillInNewEntry();
+                press("Button1");
+                id = dialog().EntryId;
+            },
+            [&] { j.addButton->click(); });
+        EXPECT_EQ(entryRow(id, QStringLiteral("data, cena")), c.day.toString(Qt::ISODate) + u'|' + QString::fromUtf8(c.price))
+            << c.day;
+    }
+    EXPECT_EQ(messages.boxes().size(), 0u) << messages.summary().toStdString();
+}
+
 TEST_F(EntryAddTest, AFailedSaveLeavesNothingAndTheNextPressSavesOnce) {
     auto &j = openJournal();
     auto &d = dialog();

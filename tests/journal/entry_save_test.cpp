@@ -88,6 +88,39 @@ TEST_F(EntrySaveTest, AppliesTheFactorsOnceAndEditsKeepTheStoredPrice) {
     EXPECT_EQ(entryRow(r.entryId, QStringLiteral("o_id, cena, ok")), QStringLiteral("2|7.5|no"));
 }
 
+// The economist raises the weekend factor to 2.5 from 1 January 2027. Entries take the
+// factors in force on their own date; one saved before the change keeps its price.
+TEST_F(EntrySaveTest, TakesTheFactorsInForceOnTheEntrysDate) {
+    journal::EntryFields f = newEntry();
+    f.weekend = true;
+    f.date = QDate(2026, 12, 31);
+    const qint64 before = journal::saveEntry(*dm, 0, f).entryId;
+    testsupport::Session econom(db, QStringLiteral("econom"), QStringLiteral("econom1"));
+    econom.exec(QStringLiteral("insert into accounts_dep.surcharge(kind, valid_from, factor) values "
+                               "('weekend', date '2027-01-01', 2.5)"));
+
+    struct Case {
+        QDate day;
+        int shift;
+        const char *price;
+    };
+    for (const Case &c : {Case{QDate(2026, 12, 31), 1, "24.69"}, Case{QDate(2027, 1, 1), 1, "30.8625"},
+                          Case{QDate(2027, 1, 1), 3, "37.035"}, Case{QDate(2026, 12, 31), 3, "29.628"}}) {
+        f.date = c.day;
+        f.shift = c.shift;
+        const qint64 id = journal::saveEntry(*dm, 0, f).entryId;
+        EXPECT_EQ(entryRow(id, QStringLiteral("cena")), QString::fromUtf8(c.price)) << c.day << " shift " << c.shift;
+    }
+    EXPECT_EQ(entryRow(before, QStringLiteral("cena")), QStringLiteral("24.69")) << "a saved entry is not repriced";
+    // Nor is it when edited: its stored price is written as it is.
+    f.date = QDate(2026, 12, 31);
+    f.shift = 1;
+    f.price = {24.69, true};
+    f.quantity = 7;
+    journal::saveEntry(*dm, before, f);
+    EXPECT_EQ(entryRow(before, QStringLiteral("cena, kol_vo")), QStringLiteral("24.69|7"));
+}
+
 TEST_F(EntrySaveTest, KeepsEveryKeyBeyond32Bits) {
     journal::EntryFields f = newEntry();
     f.requisitionId = kBigRequisition;

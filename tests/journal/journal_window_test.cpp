@@ -75,6 +75,41 @@ TEST_F(JournalWindowTest, WeekendBoxFollowsTheDateOnActivationAndOnPicking) {
     EXPECT_TRUE(j.weekendBox->isChecked());
 }
 
+// The box follows the production calendar: a holiday is a day off whatever its weekday,
+// a weekend day moved to be worked is a working day.
+TEST_F(JournalWindowTest, WeekendBoxFollowsTheProductionCalendar) {
+    db.admin(QStringLiteral("insert into accounts_dep.prod_calendar(day, day_off, note) values "
+                            "(date '2026-11-28', false, 'Рабочая суббота')"));
+    platform::Clock::setFixed(QDateTime(QDate(2026, 11, 4), QTime(8, 0))); // a holiday, a Wednesday
+    auto &j = openJournal();
+    EXPECT_TRUE(j.weekendBox->isChecked()) << "opened on a holiday";
+    EXPECT_TRUE(isRed(j.weekendBox));
+
+    struct Case {
+        QDate day;
+        bool dayOff;
+    };
+    for (const Case &c : {Case{QDate(2026, 11, 5), false}, Case{QDate(2026, 11, 4), true},
+                          Case{QDate(2026, 11, 28), false}, Case{QDate(2026, 11, 29), true},
+                          Case{QDate(2026, 11, 21), true}, Case{QDate(2027, 1, 7), true},
+                          Case{QDate(2027, 1, 11), false}}) {
+        j.dateEdit->setDate(c.day);
+        QTest::keyClick(j.dateEdit, Qt::Key_Return);
+        EXPECT_EQ(j.weekendBox->isChecked(), c.dayOff) << c.day;
+    }
+
+    // Opened on the moved working Saturday: a working day, the box stays as it was left.
+    platform::Clock::setFixed(QDateTime(QDate(2026, 11, 28), QTime(8, 0)));
+    for (bool left : {false, true}) {
+        j.weekendBox->setChecked(left);
+        QDialog child;
+        QTimer::singleShot(0, &child, &QDialog::accept);
+        j.showChild(&child);
+        EXPECT_EQ(j.dateEdit->date(), QDate(2026, 11, 28));
+        EXPECT_EQ(j.weekendBox->isChecked(), left);
+    }
+}
+
 TEST_F(JournalWindowTest, OnAWeekdayActivationKeepsTheBoxAndReturnsToToday) {
     auto &j = openJournal();
     EXPECT_FALSE(j.weekendBox->isChecked());

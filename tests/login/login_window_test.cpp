@@ -96,7 +96,9 @@ protected:
             s.rights.edit = j.addButton->isEnabled() && j.editButton->isEnabled() && j.deleteButton->isEnabled();
             EXPECT_EQ(j.addButton->isEnabled(), j.deleteButton->isEnabled());
             s.rights.accept = j.acceptButton->isEnabled();
-            s.rights.catalogs = j.catalogsMenu->menuAction()->isEnabled();
+            s.rights.catalogs = j.operationTypesAction->isEnabled() && j.pricesAction->isEnabled();
+            EXPECT_TRUE(j.catalogsMenu->menuAction()->isEnabled() && j.overtimeAction->isEnabled())
+                << "the production calendar opens for everybody";
             s.rights.timesheet = j.timesheetAction->isEnabled();
             s.rights.reports = j.reportsMenu->menuAction()->isEnabled();
             s.rights.browse = j.shift1Button->isEnabled() && j.weekendBox->isEnabled() && j.refreshButton->isEnabled() &&

@@ -92,6 +92,30 @@ TEST_F(TimesheetWindowTest, DayColumnsFollowTheMonth) {
     });
 }
 
+// Red are the production calendar's days off: Saturdays, Sundays and holidays, but not a
+// Saturday moved to be worked.
+TEST_F(TimesheetWindowTest, RedDaysFollowTheProductionCalendar) {
+    db.admin(QStringLiteral("insert into accounts_dep.prod_calendar(day, day_off, note) values "
+                            "(date '2026-11-28', false, 'Рабочая суббота'), (date '2026-12-31', true, 'Перенос')"));
+    struct Case {
+        QDate month;
+        QList<int> red;
+    };
+    for (const Case &c : {Case{QDate(2026, 11, 1), {1, 4, 7, 8, 14, 15, 21, 22, 29}},
+                          Case{QDate(2026, 12, 1), {5, 6, 12, 13, 19, 20, 26, 27, 31}},
+                          Case{QDate(2027, 1, 1), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 23, 24, 30, 31}}}) {
+        openFromMenu(c.month, [&](reports::TimesheetWindow &w) {
+            QList<int> red;
+            for (int day = 1; day <= 31; ++day)
+                if (w.dayColumn(day).weekend) {
+                    red << day;
+                    EXPECT_EQ(titleColour(w.shiftGrids[0], day), QColor(255, 0, 0)) << day;
+                }
+            EXPECT_EQ(red, c.red) << c.month;
+        });
+    }
+}
+
 TEST_F(TimesheetWindowTest, TabsListTheirShiftWithTheMonthsTotal) {
     reportstest::addAll(db, {hours(102, 1, 3, 2021, {{1, 8}, {2, 9}, {31, 1}}), hours(101, 1, 3, 2021, {{1, 4}}),
                              hours(103, 2, 3, 2021, {{31, 12}}), hours(104, 4, 3, 2021, {{1, 8}}),
