@@ -30,6 +30,9 @@ const QString kDeleteMaterial = QStringLiteral("delete from accounts_dep.smena_g
 const QString kInsertPerson =
     QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values(:s_id,:p_id)");
 const QString kDeletePerson = QStringLiteral("delete from accounts_dep.person_temp where id=:id");
+const QString kEntryParticipation = QStringLiteral("update accounts_dep.smena set ktu=:ktu where id=:id");
+const QString kMemberParticipation =
+    QStringLiteral("update accounts_dep.person_temp set ktu=:ktu where id=:id and id_smena=:s_id");
 const QString kDivide = QStringLiteral("select accounts_dep.divide_between_person(:s_id)");
 const QString kSurcharges =
     QStringLiteral("select weekend, shift3, overtime from accounts_dep.surcharges(:day)");
@@ -164,6 +167,18 @@ void removeBrigadeMember(db::DataModule &dm, qint64 rowId) {
     platform::Transaction t(dm.ADO_DB);
     dm.runCommand(kDeletePerson, {{QStringLiteral("id"), rowId}});
     t.commit();
+}
+
+bool setParticipation(db::DataModule &dm, qint64 entryId, qint64 memberRow, double participation) {
+    platform::Transaction t(dm.ADO_DB);
+    const int changed =
+        memberRow == 0
+            ? dm.runCommand(kEntryParticipation, {{QStringLiteral("ktu"), participation}, {QStringLiteral("id"), entryId}})
+            : dm.runCommand(kMemberParticipation, {{QStringLiteral("ktu"), participation},
+                                                   {QStringLiteral("id"), memberRow},
+                                                   {QStringLiteral("s_id"), entryId}});
+    t.commit();
+    return changed > 0;
 }
 
 void divideEntry(db::DataModule &dm, qint64 entryId) {

@@ -96,6 +96,9 @@ void deleteMaterial(db::DataModule &dm, qint64 rowId);
 // Adds a person to the entry's brigade; removes one brigade row.
 void addBrigadeMember(db::DataModule &dm, qint64 entryId, qint64 personId);
 void removeBrigadeMember(db::DataModule &dm, qint64 rowId);
+// Sets the labour participation of a member of the entry's brigade: of the entry's own
+// worker (memberRow 0) or of a brigade row. False when the row no longer exists.
+bool setParticipation(db::DataModule &dm, qint64 entryId, qint64 memberRow, double participation);
 // Divides the entry among its brigade through the database (see divide_between_person):
 // a second division finds the brigade consumed and changes nothing.
 void divideEntry(db::DataModule &dm, qint64 entryId);

@@ -4,6 +4,7 @@
 #include "catalogs/operations_window.h"
 #include "catalogs/worker_picker.h"
 #include "db/statements.h"
+#include "journal/brigade_grid.h"
 #include "journal/entry_actions.h"
 #include "journal/material_window.h"
 #include "platform/data/db_error.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -56,13 +58,20 @@ const QString kMaterials = QStringList{
     QStringLiteral("left join accounts_dep.show_consignment(sgu.id_gds_use) cons_use on cons_use.id = sgu.id_cons_use"),
     QStringLiteral("where sgu.id_smena = :id_smena"),
 }.join(u'\n');
+// The brigade: the entry's own worker first (row id 0), then the brigade rows in the order
+// they were added, each with its labour participation.
 const QString kBrigade = QStringList{
-    QStringLiteral("select person_temp.id"),
-    QStringLiteral("      ,person.s_caption as s_caption"),
+    QStringLiteral("select 0::numeric(15) as id, 0 as member, (select min(person.s_caption) from cmn_contractor.person "
+                   "person where person.s_code::t_integer = smena.w_id) as s_caption, smena.ktu"),
+    QStringLiteral("from accounts_dep.smena smena where smena.id = :s_id"),
+    QStringLiteral("union all"),
+    QStringLiteral("select person_temp.id, 1, person.s_caption as s_caption, person_temp.ktu"),
     QStringLiteral("from accounts_dep.person_temp person_temp"),
     QStringLiteral("inner join cmn_contractor.person person on person.id = person_temp.id_person"),
     QStringLiteral("where person_temp.id_smena = :s_id"),
+    QStringLiteral("order by member, id"),
 }.join(u'\n');
+const QString kEntryWorkerStays = QStringLiteral("Рабочий самой позиции остаётся в бригаде: удалить его нельзя.");
 
 const QString kNoLines = QStringLiteral("id_doc=0");
 const QString kAllFieldsRequired = QStringLiteral("Все поля должны быть заполнены!");
@@ -251,9 +260,11 @@ QLayout *EntryDialog::buildBrigade() {
     brigadeLabel = boldLabel(form::named<QLabel>(this, QStringLiteral("Label6"), QStringLiteral("Бригада")));
     brigadeGrid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid2"));
     form::accessibleName(brigadeGrid, QStringLiteral("Бригада"));
-    brigadeSource_ =
-        new platform::DatasetModel(&fio_smena_gds, {{QStringLiteral("s_caption"), QStringLiteral("Фамилия Имя Отчество"), 230}}, this);
+    auto *brigade = new BrigadeModel(&fio_smena_gds, this);
+    brigade->setStore([this](qint64 rowId, const QString &typed) { return storeParticipation(rowId, typed); });
+    brigadeSource_ = brigade;
     brigadeGrid->setDataSource(brigadeSource_);
+    useParticipationEditor(brigadeGrid, brigade);
     brigadeGrid->setFixedWidth(260);
     addMemberButton = form::button(this, QStringLiteral("Button7"), QStringLiteral("Добавить"));
     removeMemberButton = form::button(this, QStringLiteral("Button8"), QStringLiteral("Удалить"));
@@ -625,10 +636,36 @@ void EntryDialog::addMember() {
     });
 }
 
+bool EntryDialog::storeParticipation(qint64 rowId, const QString &typed) {
+    bool stored = false;
+    platform::guarded([&] {
+        const std::optional<double> participation =
+            platform::boundedDecimal(typed, kLowestParticipation, kHighestParticipation, 2);
+        if (!participation) {
+            platform::errorBox(kParticipationRange);
+            return;
+        }
+        if (!setParticipation(dm_, EntryId, rowId, *participation)) platform::rowGoneBox();
+        stored = true;
+        // Re-read once the grid's editor has closed, on the same member.
+        QTimer::singleShot(0, this, [this, rowId] {
+            platform::guarded([&] {
+                reopenBrigade();
+                fio_smena_gds.locate(QStringLiteral("id"), rowId);
+            });
+        });
+    });
+    return stored;
+}
+
 void EntryDialog::removeMember() {
     platform::guarded([this] {
         if (!fio_smena_gds.isOpen() || fio_smena_gds.isEmpty()) return;
         const qint64 row = fio_smena_gds.field(QStringLiteral("id")).asInt64();
+        if (row == 0) {
+            platform::errorBox(kEntryWorkerStays);
+            return;
+        }
         const int recNo = fio_smena_gds.recNo();
         try {
             removeBrigadeMember(dm_, row);

@@ -186,6 +186,8 @@ private:
     void loadEntry(const platform::Dataset &journal);
     void reopenMaterials();
     void reopenBrigade();
+    // Stores a participation typed in the brigade grid; false when it was refused.
+    bool storeParticipation(qint64 rowId, const QString &typed);
     void showPrice();
     void fillEmpty(QLineEdit *edit);
 

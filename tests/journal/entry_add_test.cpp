@@ -138,14 +138,16 @@ TEST_P(EntryAddAsTest, ANewEntryIsSavedAtItsFactorsThenLockedAndCompletedWithMat
             pickWorker("Button7", QStringLiteral("Вас"));
             pickWorker("Button7", QStringLiteral("Гри"));
             EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("s_caption")),
-                      (QStringList{QStringLiteral("Васильев Глеб Олегович"), QStringLiteral("Григорьев Денис Юрьевич")}));
+                      (QStringList{QStringLiteral("Борисова Вера Павловна"), QStringLiteral("Васильев Глеб Олегович"),
+                                   QStringLiteral("Григорьев Денис Юрьевич")}))
+                << "the entry's own worker first";
             EXPECT_EQ(text("Edit1"), QString()) << "the worker box is cleared";
             EXPECT_EQ(d.WorkerId, 104) << "the worker fields hold the last member";
             EXPECT_EQ(d.PersonId, 1004);
-            d.fio_smena_gds.setRecNo(2);
+            d.fio_smena_gds.setRecNo(3);
             press("Button8");
             EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("s_caption")),
-                      QStringList{QStringLiteral("Васильев Глеб Олегович")});
+                      (QStringList{QStringLiteral("Борисова Вера Павловна"), QStringLiteral("Васильев Глеб Олегович")}));
             EXPECT_EQ(d.smena_gds_use.recordCount(), 1) << "the brigade's Удалить leaves the materials alone";
 
             press("Button9");
@@ -172,6 +174,85 @@ TEST_P(EntryAddAsTest, ANewEntryIsSavedAtItsFactorsThenLockedAndCompletedWithMat
 
 INSTANTIATE_TEST_SUITE_P(Logins, EntryAddAsTest, ::testing::Values("sys", "master"),
                          [](const auto &info) { return std::string(info.param); });
+
+// The brigade's labour participation typed in the grid's "КТУ" column, the entry's own
+// worker first: 30 pieces at 1,2 / 1 / 0,8 are shared 12 / 10 / 8. A value out of range is
+// refused with a message and comes back in the box as typed; the entry's own worker
+// cannot be removed from the brigade.
+TEST_F(EntryAddTest, TheBrigadeSharesByTheParticipationTypedInTheGrid) {
+    auto &j = openJournal();
+    auto &d = dialog();
+    // Types text into the "КТУ" cell of row (from 0) and ends it with key.
+    const auto typeParticipation = [&](int row, const QString &text, Qt::Key key = Qt::Key_Return) {
+        const QModelIndex cell = d.brigadeGrid->model()->index(row, 1);
+        d.brigadeGrid->setCurrentIndex(cell);
+        QTest::keyClick(d.brigadeGrid, Qt::Key_F2);
+        QLineEdit *box = nullptr;
+        for (QLineEdit *e : d.brigadeGrid->findChildren<QLineEdit *>(QStringLiteral("InplaceEdit")))
+            if (e->isVisible()) box = e;
+        if (!box) {
+            ADD_FAILURE() << "no box for row " << row;
+            return;
+        }
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        testsupport::type(box, text);
+        QTest::keyClick(box, key);
+        QCoreApplication::processEvents();
+    };
+    const auto visibleBoxText = [&] {
+        for (QLineEdit *e : d.brigadeGrid->findChildren<QLineEdit *>(QStringLiteral("InplaceEdit")))
+            if (e->isVisible()) return e->text();
+        return QStringLiteral("(none)");
+    };
+    qint64 id = 0;
+    whileShown(
+        d,
+        [&] {
+            fillInNewEntry();
+            child<QLineEdit>(&d, "Edit3")->setText(QStringLiteral("30"));
+            press("Button1");
+            id = d.EntryId;
+            pickWorker("Button7", QStringLiteral("Вас"));
+            pickWorker("Button7", QStringLiteral("Гри"));
+            EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("ktu")),
+                      (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
+
+            typeParticipation(0, QStringLiteral("1,2"));
+            typeParticipation(2, QStringLiteral("0.8")); // a typed point becomes a comma
+            EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("ktu")),
+                      (QStringList{QStringLiteral("1,2"), QStringLiteral("1"), QStringLiteral("0,8")}));
+            EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+
+            for (const char *wrong : {"3,5", "0", "0,05", "1,255", ""}) {
+                typeParticipation(1, QString::fromUtf8(wrong));
+                ASSERT_EQ(messages.boxes().size(), 1u) << wrong;
+                EXPECT_EQ(messages.boxes()[0].text, journal::kParticipationRange);
+                EXPECT_EQ(visibleBoxText(), QString::fromUtf8(wrong)) << "what was typed comes back";
+                messages.clear();
+                QTest::keyClick(d.brigadeGrid->focusWidget(), Qt::Key_Escape); // given up
+                EXPECT_TRUE(d.isVisible()) << "Escape in the box leaves the dialog open";
+            }
+            EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("ktu")),
+                      (QStringList{QStringLiteral("1,2"), QStringLiteral("1"), QStringLiteral("0,8")}));
+
+            d.fio_smena_gds.setRecNo(1);
+            press("Button8");
+            ASSERT_EQ(messages.boxes().size(), 1u);
+            EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Рабочий самой позиции остаётся в бригаде: удалить его нельзя."));
+            messages.clear();
+            EXPECT_EQ(testsupport::column(d.brigadeGrid, QStringLiteral("s_caption")).size(), 3);
+
+            press("Button9");
+        },
+        [&] { j.addButton->click(); });
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+    EXPECT_EQ(db.adminValue(QStringLiteral("select string_agg(concat_ws('|', w_id, kol_vo, ktu), ' ' order by id <> %1, id) "
+                                           "from accounts_dep.smena")
+                                .arg(id)),
+              QStringLiteral("102|12|1.20 103|10|1.00 104|8|0.80"));
+    expectTimesheetMatchesEntries();
+}
 
 // The journal's date picked on a holiday that falls on a Wednesday ticks "Выходной", and the
 // entry is paid at the weekend factor; on a Saturday moved to be worked it is paid as on a
