@@ -318,16 +318,8 @@ $$;
 
 reset role;
 
--- Who reads and writes: everyone reads the calendar and the factors; the
--- economists keep them, and so does the service account.
-revoke all on accounts_dep.prod_calendar, accounts_dep.surcharge from public;
-grant select on accounts_dep.prod_calendar, accounts_dep.surcharge to kolvan_user;
-grant select, insert, update, delete on accounts_dep.prod_calendar, accounts_dep.surcharge
-    to kolvan_economist, sys;
-grant usage, select on sequence accounts_dep.prod_calendar_id_seq, accounts_dep.surcharge_id_seq
-    to kolvan_economist, sys;
-revoke execute on function accounts_dep.day_off(date), accounts_dep.surcharges(date) from public;
-grant execute on function accounts_dep.day_off(date), accounts_dep.surcharges(date) to kolvan_user;
+-- Who reads and writes them is in db/roles.sql: everyone reads the calendar and
+-- the factors; the economists keep them, and so does the service account.
 
 -- Every change of the calendar and the factors is logged.
 grant select on accounts_dep.prod_calendar, accounts_dep.surcharge to kolvan_audit;

@@ -5,7 +5,10 @@
 
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace journal {
 
@@ -58,28 +61,47 @@ bool BrigadeModel::setData(const QModelIndex &index, const QVariant &value, int 
     const QString typed = value.toString();
     if (typed == data(index, Qt::EditRole).toString()) return true; // left as it was
     const QVariant id = dataset()->valueAt(index.row(), dataset()->fieldIndex(QStringLiteral("id")));
-    if (store_(id.toLongLong(), typed)) return true;
+    if (store_(id.toLongLong(), typed)) {
+        emit stored(id.toLongLong());
+        return true;
+    }
     emit refused(index, typed);
     return false;
 }
 
-void useParticipationEditor(platform::DataGrid *grid, BrigadeModel *model) {
-    grid->setItemDelegateForColumn(model->participationColumn(), new ParticipationDelegate(grid));
+void useParticipationEditor(platform::DataGrid *grid, BrigadeModel *model, std::function<void(qint64 rowId)> afterStore) {
+    auto *delegate = new ParticipationDelegate(grid);
+    grid->setItemDelegateForColumn(model->participationColumn(), delegate);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
-    QObject::connect(model, &BrigadeModel::refused, grid, [grid](const QModelIndex &index, const QString &typed) {
-        const QPersistentModelIndex at(index);
-        // Once the refused editor has closed: open it again with what was typed.
-        QTimer::singleShot(0, grid, [grid, at, typed] {
-            if (!at.isValid() || !grid->isEnabled()) return;
-            grid->setCurrentIndex(at);
-            grid->edit(at);
-            for (auto *e : grid->findChildren<QLineEdit *>(kEditorName)) {
-                e->setText(typed);
-                e->selectAll();
-            }
-        });
+    // What to do once the box has closed: re-read after a stored value, or open the box
+    // again with a refused one.
+    struct Pending {
+        std::optional<qint64> stored;
+        std::optional<std::pair<QPersistentModelIndex, QString>> refused;
+    };
+    auto pending = std::make_shared<Pending>();
+    QObject::connect(model, &BrigadeModel::stored, grid, [pending](qint64 rowId) { pending->stored = rowId; });
+    QObject::connect(model, &BrigadeModel::refused, grid, [pending](const QModelIndex &index, const QString &typed) {
+        pending->refused = std::pair{QPersistentModelIndex(index), typed};
     });
+    QObject::connect(
+        delegate, &QAbstractItemDelegate::closeEditor, grid,
+        [grid, pending, afterStore = std::move(afterStore)] {
+            if (const auto rowId = std::exchange(pending->stored, std::nullopt)) afterStore(*rowId);
+            if (const auto again = std::exchange(pending->refused, std::nullopt)) {
+                const auto &[at, typed] = *again;
+                if (!at.isValid() || !grid->isEnabled()) return;
+                grid->setCurrentIndex(at);
+                grid->edit(at);
+                for (auto *e : grid->findChildren<QLineEdit *>(kEditorName)) {
+                    if (!e->isVisible()) continue;
+                    e->setText(typed);
+                    e->selectAll();
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace journal

@@ -40,6 +40,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
+    // A typed value was stored for the row.
+    void stored(qint64 rowId);
     // A typed value was refused: the editor should open again on index with typed.
     void refused(const QModelIndex &index, const QString &typed);
 
@@ -49,7 +51,9 @@ private:
 
 // Sets grid up for the brigade: the participation column is edited in a box that takes
 // only the keys of a number (a point becomes a comma), started by typing, F2 or a
-// double-click; a refused value comes back in the box as typed.
-void useParticipationEditor(platform::DataGrid *grid, BrigadeModel *model);
+// double-click; a refused value comes back in the box as typed. Once the box of a stored
+// value has closed, afterStore runs with the row's id (to re-read the brigade: not while
+// the grid still holds the box).
+void useParticipationEditor(platform::DataGrid *grid, BrigadeModel *model, std::function<void(qint64 rowId)> afterStore);
 
 } // namespace journal

@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -264,7 +263,12 @@ QLayout *EntryDialog::buildBrigade() {
     brigade->setStore([this](qint64 rowId, const QString &typed) { return storeParticipation(rowId, typed); });
     brigadeSource_ = brigade;
     brigadeGrid->setDataSource(brigadeSource_);
-    useParticipationEditor(brigadeGrid, brigade);
+    useParticipationEditor(brigadeGrid, brigade, [this](qint64 rowId) {
+        platform::guarded([&] {
+            reopenBrigade();
+            fio_smena_gds.locate(QStringLiteral("id"), rowId);
+        });
+    });
     brigadeGrid->setFixedWidth(260);
     addMemberButton = form::button(this, QStringLiteral("Button7"), QStringLiteral("Добавить"));
     removeMemberButton = form::button(this, QStringLiteral("Button8"), QStringLiteral("Удалить"));
@@ -647,13 +651,6 @@ bool EntryDialog::storeParticipation(qint64 rowId, const QString &typed) {
         }
         if (!setParticipation(dm_, EntryId, rowId, *participation)) platform::rowGoneBox();
         stored = true;
-        // Re-read once the grid's editor has closed, on the same member.
-        QTimer::singleShot(0, this, [this, rowId] {
-            platform::guarded([&] {
-                reopenBrigade();
-                fio_smena_gds.locate(QStringLiteral("id"), rowId);
-            });
-        });
     });
     return stored;
 }

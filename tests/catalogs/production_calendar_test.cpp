@@ -201,7 +201,8 @@ TEST_P(ProductionCalendarTest, KeptByTheEconomistAndTheServiceAccountReadByTheOt
                                                "weekend|2027-01-01|2.50"));
         // Every change is logged with the login that made it.
         EXPECT_EQ(value(QStringLiteral("select string_agg(concat_ws(':', table_name, operation, db_user), ' ' order by "
-                                       "id) from accounts_dep_audit.change_log")),
+                                       "id) from accounts_dep_audit.change_log where table_name in ('prod_calendar', "
+                                       "'surcharge')")),
                   QStringLiteral("prod_calendar:INSERT:%1 prod_calendar:INSERT:%1 prod_calendar:UPDATE:%1 "
                                  "prod_calendar:INSERT:%1 prod_calendar:DELETE:%1 surcharge:INSERT:%1 "
                                  "surcharge:INSERT:%1 surcharge:DELETE:%1")

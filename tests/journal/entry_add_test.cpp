@@ -4,6 +4,7 @@
 
 #include "catalogs/operations_window.h"
 #include "catalogs/worker_picker.h"
+#include "journal/brigade_grid.h"
 
 #include <QDateEdit>
 
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Logins, EntryAddAsTest, ::testing::Values("sys", "maste
                          [](const auto &info) { return std::string(info.param); });
 
 // The brigade's labour participation typed in the grid's "КТУ" column, the entry's own
-// worker first: 30 pieces at 1,2 / 1 / 0,8 are shared 12 / 10 / 8. A value out of range is
+// worker first: the line's 10 pieces at 1,2 / 1 / 0,8 are shared 4 / 3,33 / 2,67. A value out of range is
 // refused with a message and comes back in the box as typed; the entry's own worker
 // cannot be removed from the brigade.
 TEST_F(EntryAddTest, TheBrigadeSharesByTheParticipationTypedInTheGrid) {
@@ -198,7 +199,8 @@ TEST_F(EntryAddTest, TheBrigadeSharesByTheParticipationTypedInTheGrid) {
         QTest::keyClick(box, Qt::Key_Backspace);
         testsupport::type(box, text);
         QTest::keyClick(box, key);
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the box closes
+        QCoreApplication::processEvents(); // then the brigade is re-read, or the refused box opens again
     };
     const auto visibleBoxText = [&] {
         for (QLineEdit *e : d.brigadeGrid->findChildren<QLineEdit *>(QStringLiteral("InplaceEdit")))
@@ -210,7 +212,7 @@ TEST_F(EntryAddTest, TheBrigadeSharesByTheParticipationTypedInTheGrid) {
         d,
         [&] {
             fillInNewEntry();
-            child<QLineEdit>(&d, "Edit3")->setText(QStringLiteral("30"));
+            child<QLineEdit>(&d, "Edit3")->setText(QStringLiteral("10"));
             press("Button1");
             id = d.EntryId;
             pickWorker("Button7", QStringLiteral("Вас"));
@@ -250,7 +252,7 @@ TEST_F(EntryAddTest, TheBrigadeSharesByTheParticipationTypedInTheGrid) {
     EXPECT_EQ(db.adminValue(QStringLiteral("select string_agg(concat_ws('|', w_id, kol_vo, ktu), ' ' order by id <> %1, id) "
                                            "from accounts_dep.smena")
                                 .arg(id)),
-              QStringLiteral("102|12|1.20 103|10|1.00 104|8|0.80"));
+              QStringLiteral("102|4|1.20 103|3.3333333333|1.00 104|2.6666666667|0.80"));
     expectTimesheetMatchesEntries();
 }
 
@@ -278,7 +280,7 @@ TEST_F(EntryAddTest, TheCalendarsDaysOffArePaidAtTheWeekendFactor) {
             },
             [&] { j.addButton->click(); });
         EXPECT_EQ(entryRow(id, QStringLiteral("data, cena")), c.day.toString(Qt::ISODate) + u'|' + QString::fromUtf8(c.price))
-            << c.day;
+            << c.day.toString(Qt::ISODate).toStdString();
     }
     EXPECT_EQ(messages.boxes().size(), 0u) << messages.summary().toStdString();
 }

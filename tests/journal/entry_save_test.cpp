@@ -109,7 +109,8 @@ TEST_F(EntrySaveTest, TakesTheFactorsInForceOnTheEntrysDate) {
         f.date = c.day;
         f.shift = c.shift;
         const qint64 id = journal::saveEntry(*dm, 0, f).entryId;
-        EXPECT_EQ(entryRow(id, QStringLiteral("cena")), QString::fromUtf8(c.price)) << c.day << " shift " << c.shift;
+        EXPECT_EQ(entryRow(id, QStringLiteral("cena")), QString::fromUtf8(c.price))
+            << c.day.toString(Qt::ISODate).toStdString() << " shift " << c.shift;
     }
     EXPECT_EQ(entryRow(before, QStringLiteral("cena")), QStringLiteral("24.69")) << "a saved entry is not repriced";
     // Nor is it when edited: its stored price is written as it is.

@@ -95,7 +95,7 @@ TEST_F(JournalWindowTest, WeekendBoxFollowsTheProductionCalendar) {
                           Case{QDate(2027, 1, 11), false}}) {
         j.dateEdit->setDate(c.day);
         QTest::keyClick(j.dateEdit, Qt::Key_Return);
-        EXPECT_EQ(j.weekendBox->isChecked(), c.dayOff) << c.day;
+        EXPECT_EQ(j.weekendBox->isChecked(), c.dayOff) << c.day.toString(Qt::ISODate).toStdString();
     }
 
     // Opened on the moved working Saturday: a working day, the box stays as it was left.

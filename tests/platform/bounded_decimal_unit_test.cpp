@@ -17,7 +17,9 @@ TEST_P(BoundedDecimal, TakesTwoDecimalsWithinTheRangeAndNothingElse) {
     const DecimalCase &c = GetParam();
     const std::optional<double> read = platform::boundedDecimal(QString::fromUtf8(c.typed), 0.1, 3.0, 2);
     ASSERT_EQ(read.has_value(), c.read.has_value()) << c.typed;
-    if (read) EXPECT_DOUBLE_EQ(*read, *c.read) << c.typed;
+    if (read) {
+        EXPECT_DOUBLE_EQ(*read, *c.read) << c.typed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

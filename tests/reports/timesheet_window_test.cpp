@@ -111,7 +111,7 @@ TEST_F(TimesheetWindowTest, RedDaysFollowTheProductionCalendar) {
                     red << day;
                     EXPECT_EQ(titleColour(w.shiftGrids[0], day), QColor(255, 0, 0)) << day;
                 }
-            EXPECT_EQ(red, c.red) << c.month;
+            EXPECT_EQ(red, c.red) << c.month.toString(Qt::ISODate).toStdString();
         });
     }
 }
