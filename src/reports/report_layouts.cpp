@@ -266,6 +266,7 @@ ReportDefinition workersDetailReport(const QString &title) {
     ReportDefinition d = productionReport(QStringLiteral("Детальный отчет по рабочим"), QStringLiteral("w_Report"), title,
                                           kHeadingHeight, 0, bold(10));
     d.bands[0]
+        .add(headingAt(QStringLiteral("КТУ"), 83.3, 91.3).withFont(bold(9)))
         .add(headingAt(QStringLiteral("Брак"), 124.1, 133.3).withFont(bold(9)))
         .add(headingAt(QStringLiteral("Количество"), 133.3, 157.4).withFont(bold(9)))
         .add(headingAt(QStringLiteral("Сумма"), 157.4, 174.9).withFont(bold(9)))
@@ -279,7 +280,8 @@ ReportDefinition workersDetailReport(const QString &title) {
     detail.font = plain(8);
     detail.add(fieldAt(QStringLiteral("marka"), 0.3, 42.9, h))
         .add(fieldAt(QStringLiteral("vid"), 42.9, 73.6, h).centred())
-        .add(fieldAt(QStringLiteral("color"), 73.6, 91.3, h).centred())
+        .add(fieldAt(QStringLiteral("color"), 73.6, 83.3, h).centred())
+        .add(fieldAt(QStringLiteral("ktu"), 83.3, 91.3, h).centred().withMask(QStringLiteral("#0.00")))
         .add(formulaAt(kStage, 91.3, 122.8, h))
         .add(fieldAt(QStringLiteral("brk"), 122.8, 133.3, h).centred())
         .add(fieldAt(QStringLiteral("kolvo"), 133.3, 152.4, h).centred())

@@ -25,7 +25,7 @@ ReportDefinition workersReport(const QString &title);
 // "Отчет по продукции" (TForm17) over t_Report (nom, naimen, vid, color, kolvo, mass).
 ReportDefinition productsReport(const QString &title);
 // "Детальный отчет по рабочим" (TForm20) over w_Report (fio, w_id, marka, vid, naimen,
-// color, kolvo, brk, summa, s_prize).
+// ktu, color, kolvo, brk, summa, s_prize).
 ReportDefinition workersDetailReport(const QString &title);
 // "Детальный отчет по продукции" (TForm21) over i_Report (nom, marka, vid, naimen, color,
 // kolvo, brk, summa, mass).

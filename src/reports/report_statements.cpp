@@ -36,9 +36,10 @@ QString reportQuery(Report report) {
             QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
             QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
         });
-    case Report::WorkersDetail: // grouped and ordered by the worker code too; the premium of the entry's own price
+    case Report::WorkersDetail: // grouped and ordered by the worker code too; the premium of the entry's own price;
+                                // a row per labour participation (КТУ) of the shares
         return lines({
-            QStringLiteral("select s_caption fio, smena.w_id, izdel.marka, vid_oper.vid, oper.naimen, "),
+            QStringLiteral("select s_caption fio, smena.w_id, izdel.marka, vid_oper.vid, oper.naimen, smena.ktu, "),
             QStringLiteral("sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*"),
             QStringLiteral("smena.cena) as summa, color, sum(prize*(kol_vo-brak)*smena.cena/100) as s_prize "),
             QStringLiteral("from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,"
@@ -46,7 +47,8 @@ QString reportQuery(Report report) {
             QStringLiteral("smena.o_id=oper.id and smena.w_id=s_code::integer and smena.i_id=izdel.id "),
             QStringLiteral("and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id "),
             QStringLiteral("and smena.data<:data2 and smena.data>=:data1 group by fio, smena.w_id, marka, "),
-            QStringLiteral("vid_oper.vid, oper.naimen, color order by fio, smena.w_id, marka, vid_oper.vid, oper.naimen"),
+            QStringLiteral("vid_oper.vid, oper.naimen, color, smena.ktu order by fio, smena.w_id, marka, vid_oper.vid, "
+                           "oper.naimen, color, smena.ktu"),
         });
     case Report::ProductsDetail:
         return lines({

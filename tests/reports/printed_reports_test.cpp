@@ -143,7 +143,7 @@ TEST_F(PrintedReportsTest, WorkersDetailShowsThePremiumAndTheWorkersTotal) {
     ASSERT_EQ(pages.size(), 1);
     const QString &t = pages[0];
     EXPECT_EQ(linesWith(t, {"Антонов", "Алексей", "Иванович"}, kWhole), 2) << t.toStdString(); // 101 and his namesake
-    EXPECT_EQ(linesWith(t, {"КР-100", "Покраска", "7", "Готовая", "продукция", "2", "10", "16,00", "1,60"}), 1);
+    EXPECT_EQ(linesWith(t, {"КР-100", "Покраска", "7", "1,00", "Готовая", "продукция", "2", "10", "16,00", "1,60"}), 1);
     EXPECT_EQ(linesWith(t, {"2", "16", "32,00", "1,60"}, kWhole), 1);
     EXPECT_EQ(linesWith(t, {"Итог:", "33,60"}, kWhole), 1);
     EXPECT_EQ(linesWith(t, {"0", "5", "15,00", "0,00"}, kWhole), 1); // the namesake, without premium

@@ -40,6 +40,7 @@ struct WorkerDetailRow { // w_Report
     QString marka;
     QString vid;
     int naimen = 0;
+    double ktu = 1;
     int color = 0;
     double kolvo = 0;
     qlonglong brk = 0;
@@ -75,8 +76,9 @@ TableSource rowsOf(const std::vector<ProductRow> &rows) {
     return s;
 }
 TableSource rowsOf(const std::vector<WorkerDetailRow> &rows) {
-    TableSource s(QStringList{"fio", "w_id", "marka", "vid", "naimen", "kolvo", "brk", "summa", "color", "s_prize"});
-    for (const auto &r : rows) s.addRow({r.fio, r.w_id, r.marka, r.vid, r.naimen, r.kolvo, r.brk, r.summa, r.color, r.s_prize});
+    TableSource s(QStringList{"fio", "w_id", "marka", "vid", "naimen", "ktu", "kolvo", "brk", "summa", "color", "s_prize"});
+    for (const auto &r : rows)
+        s.addRow({r.fio, r.w_id, r.marka, r.vid, r.naimen, r.ktu, r.kolvo, r.brk, r.summa, r.color, r.s_prize});
     return s;
 }
 TableSource rowsOf(const std::vector<ProductDetailRow> &rows, bool withRequisition) {
@@ -224,7 +226,7 @@ TEST(PrintedReports, ProductsReportSumsGoodPiecesAndMassPerProduct) {
 
 TEST(PrintedReports, WorkersDetailShowsPayAndPremiumApartAndTogether) {
     const std::vector<WorkerDetailRow> rows{
-        {.fio = "Иванов И. И.", .w_id = 101, .marka = "КР-100", .vid = "Покраска", .naimen = 0, .color = 7, .kolvo = 12, .brk = 2, .summa = 86.4, .s_prize = 8.64},
+        {.fio = "Иванов И. И.", .w_id = 101, .marka = "КР-100", .vid = "Покраска", .naimen = 0, .ktu = 1.2, .color = 7, .kolvo = 12, .brk = 2, .summa = 86.4, .s_prize = 8.64},
         {.fio = "Иванов И. И.", .w_id = 101, .marka = "ОП-7", .vid = "Сборка", .naimen = 1, .color = 0, .kolvo = 3, .brk = 0, .summa = 4.5, .s_prize = 0},
         {.fio = "Петров П. П.", .w_id = 102, .marka = "ОП-7", .vid = "Сборка", .naimen = 0, .color = 0, .kolvo = 4, .brk = 1, .summa = 6, .s_prize = 0}, // no premium
     };
@@ -233,14 +235,14 @@ TEST(PrintedReports, WorkersDetailShowsPayAndPremiumApartAndTogether) {
     ASSERT_EQ(pages.size(), 1);
     expectInOrder(pages[0], {
                                 {"Детальный", "отчет", "по", "рабочим"},
-                                {"Брак", "Количество", "Сумма", "Премия"},
+                                {"КТУ", "Брак", "Количество", "Сумма", "Премия"},
                                 {"Иванов", "И.", "И."},
-                                {"КР-100", "Покраска", "7", "Готовая", "продукция", "2", "12", "86,40", "8,64"},
-                                {"ОП-7", "Сборка", "0", "Заготовки", "0", "3", "4,50", "0,00"},
+                                {"КР-100", "Покраска", "7", "1,20", "Готовая", "продукция", "2", "12", "86,40", "8,64"},
+                                {"ОП-7", "Сборка", "0", "1,00", "Заготовки", "0", "3", "4,50", "0,00"},
                                 {"2", "15", "90,90", "8,64"},
                                 {"Итог:", "99,54"},
                                 {"Петров", "П.", "П."},
-                                {"ОП-7", "Сборка", "0", "Готовая", "продукция", "1", "4", "6,00", "0,00"},
+                                {"ОП-7", "Сборка", "0", "1,00", "Готовая", "продукция", "1", "4", "6,00", "0,00"},
                                 {"1", "4", "6,00", "0,00"},
                                 {"Итог:", "6,00"}, // the pay subtotal when there is no premium
                                 {"Итого:", "3", "19", "96,90"}, // defects, pieces and pay, not the premium

@@ -138,8 +138,8 @@ TEST_F(ReportsWindowTest, EveryReportCountsItsPeriodAndKeepsNamesakesApart) {
                                "3|Сварка|Кронштейн КР-100|1|0|0,75"}));
         // The premium: 10 % of the entry's own pay, 8 good pieces at 2.
         EXPECT_EQ(t.rows.at(Report::WorkersDetail),
-                  (QStringList{A + "|101|КР-100|Покраска|0|10|2|16|0|1,6", A + "|106|КР-100|Покраска|0|5|0|15|0|0",
-                               B + "|102|КР-100|Сварка|1|4|1|15|0|0", V + "|103|ПЛ-200|Сварка|2|2|0|2|0|0"}));
+                  (QStringList{A + "|101|КР-100|Покраска|0|1|10|2|16|0|1,6", A + "|106|КР-100|Покраска|0|1|5|0|15|0|0",
+                               B + "|102|КР-100|Сварка|1|1|4|1|15|0|0", V + "|103|ПЛ-200|Сварка|2|1|2|0|2|0|0"}));
         // All pieces, the defects beside them, and the mass of all pieces.
         EXPECT_EQ(t.rows.at(Report::ProductsDetail),
                   (QStringList{"КР-100|Покраска|0|15|2|31|0|3,75", "КР-100|Сварка|1|4|1|15|0|1",
