@@ -27,7 +27,7 @@ QStringList fieldsOf(Report r) {
     case Report::ProductionExport:
         return {"kolvo", "vid", "nom", "naimen", "color", "mass"};
     case Report::WorkersDetail:
-        return {"fio", "w_id", "marka", "vid", "naimen", "kolvo", "brk", "summa", "color", "s_prize"};
+        return {"fio", "w_id", "marka", "vid", "naimen", "ktu", "kolvo", "brk", "summa", "color", "s_prize"};
     case Report::ProductsDetail:
         return {"marka", "vid", "naimen", "kolvo", "brk", "summa", "color", "mass"};
     case Report::RequisitionsDetail:
