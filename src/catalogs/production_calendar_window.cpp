@@ -2,6 +2,7 @@
 
 #include "catalogs/calendar_actions.h"
 #include "db/data_module.h"
+#include "platform/data/bounded_decimal.h"
 #include "platform/data/field_value.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"

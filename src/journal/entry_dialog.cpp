@@ -8,6 +8,7 @@
 #include "journal/entry_actions.h"
 #include "journal/material_window.h"
 #include "platform/data/db_error.h"
+#include "platform/data/bounded_decimal.h"
 #include "platform/data/field_value.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"

@@ -1,4 +1,4 @@
-#include "platform/data/field_value.h"
+#include "platform/data/bounded_decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -106,21 +106,6 @@ double toDouble(const QString &text) {
     return v;
 }
 
-std::optional<double> boundedDecimal(const QString &text, double min, double max, int decimals) {
-    QString t = text.trimmed();
-    t.replace(u'.', u',');
-    const int comma = t.indexOf(u',');
-    if (comma >= 0 && t.size() - comma - 1 > decimals) return std::nullopt;
-    bool ok = false;
-    const double v = ru().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    // Compared in units of the last decimal, so that 0,1 is not below 0.1.
-    const double scale = std::pow(10.0, decimals);
-    const double units = std::round(v * scale);
-    if (units < std::round(min * scale) || units > std::round(max * scale)) return std::nullopt;
-    return units / scale;
-}
-
 QDate toDate(const QString &text) {
     QString t = text.trimmed();
     // A date-time text carries the date first.

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
-
 class QLocale;
 
 namespace platform {
@@ -29,9 +27,6 @@ int toInt(const QString &text);
 qint64 toInt64(const QString &text);
 double toDouble(const QString &text);          // decimal comma (a "." is accepted too)
 QDate toDate(const QString &text);             // dd.MM.yyyy
-// A typed number with at most `decimals` decimals from min to max (both included), as
-// typed with a decimal comma or point; nothing when the text is not such a number.
-std::optional<double> boundedDecimal(const QString &text, double min, double max, int decimals);
 
 // One field of the current row, read the way a window asks for it. A null reads as an
 // empty text or 0.
