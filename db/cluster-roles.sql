@@ -10,7 +10,8 @@
 --   kolvan_user       group of the program's logins: read access to the enterprise data
 --                     and to the department's tables
 --   kolvan_acceptor   group of the accepting users: read, accept entries
---   kolvan_economist  group of the economists: read only
+--   kolvan_economist  group of the economists: read, keep the production calendar and
+--                     the surcharge factors
 --   kolvan_foreman    group of the foremen: entries, materials, brigades, timesheet,
 --                     catalogs
 --   sys               the service account: a member of kolvan_user, kolvan_foreman and
