@@ -22,6 +22,11 @@
 -- can alter, drop or take over what they own, nor switch a trigger off. Only the
 -- administrator's commands create and change the schema. What each group may do
 -- inside a database is granted by roles.sql.
+-- Two runs at once (two upgrades, tests side by side) would update the same roles
+-- together and fail: the second waits here until the first's session ends.
+\o /dev/null
+select pg_advisory_lock(hashtext('kolvan roles'));
+\o
 do $$
 declare
     grp  text;

@@ -28,6 +28,9 @@ db_current() {
 ensure_roles() {
     ensure_cluster_roles
     pg_admin -d postgres <<'SQL'
+\o /dev/null
+select pg_advisory_lock(hashtext('kolvan roles')); -- as in db/cluster-roles.sql
+\o
 do $$
 declare
     acc record;
