@@ -12,6 +12,7 @@
 #include "journal/journal_window.h"
 #include "journal/material_window.h"
 #include "login/login_window.h"
+#include "db/settings_files.h"
 #include "reports/reports_window.h"
 #include "reports/timesheet_window.h"
 #include "platform/data/db_error.h"
@@ -24,6 +25,11 @@ namespace app {
 ReportLayoutForm::ReportLayoutForm(const QString &formName, QWidget *parent) : QDialog(parent) {
     setObjectName(formName);
 }
+
+namespace {
+// The journal's geometry in the user's settings file.
+const QString kJournalGeometry = QStringLiteral("journal");
+} // namespace
 
 Forms &forms() {
     static Forms f;
@@ -82,7 +88,11 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form11->materialWindow = f.Form24;
     f.Form23->onLoggedIn = [journal](const login::LoggedIn &who) {
         journal->applyLogin(who);
+        // The journal opens where and as large as the user left it last time.
+        const QByteArray geometry = db::windowGeometry(kJournalGeometry);
+        if (!geometry.isEmpty()) journal->restoreGeometry(geometry);
         journal->exec();
+        db::rememberWindowGeometry(kJournalGeometry, journal->saveGeometry());
     };
 
     f.Form23->show();
@@ -103,7 +113,16 @@ int runProgram(const ConnectionDefaults &defaults, const QStringList &arguments)
         code = QApplication::exec();
         if (forms().Form23->ExitCode != 0) code = forms().Form23->ExitCode;
     } catch (const platform::DbError &e) {
-        platform::standardErrorBox(e.message());
+        if (!forms().DataModule6) {
+            // The built-in connection could not be opened: where, why, and the driver's text.
+            platform::errorBoxWithDetails(QStringLiteral("Подключение к БД отсутсвует (сервер: ") +
+                                              db::serverForCaption(defaults) + QStringLiteral(", БД: ") +
+                                              defaults.database + QStringLiteral(")\n") +
+                                              db::connectionFailureReason(e.message()),
+                                          e.message());
+        } else {
+            platform::standardErrorBox(e.message());
+        }
         code = 1;
     } catch (const std::exception &e) {
         platform::standardErrorBox(QString::fromUtf8(e.what()));

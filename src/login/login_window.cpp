@@ -2,6 +2,7 @@
 
 #include "db/data_module.h"
 #include "db/schema_level.h"
+#include "db/settings_files.h"
 #include "platform/data/db_error.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/messages.h"
@@ -51,7 +52,12 @@ LoginWindow::LoginWindow(db::DataModule &dm, const QStringList &arguments, QWidg
     form::addItems(root, {serverLabel, credentials, form::buttonRow({}, {enterButton, cancelButton})});
     form::tabOrder({loginEdit, passwordEdit, enterButton, cancelButton});
     setFixedSize(336, 125);
-    loginEdit->setFocus();
+    // The name of the last login on this computer is offered again.
+    loginEdit->setText(db::lastLogin());
+    if (loginEdit->text().isEmpty())
+        loginEdit->setFocus();
+    else
+        passwordEdit->setFocus();
 }
 
 // However the login window closes (Escape, "Отмена", after the journal, after a failed
@@ -65,28 +71,41 @@ void LoginWindow::showEvent(QShowEvent *e) {
     }
 }
 
+db::ConnectionDefaults LoginWindow::target() const {
+    db::ConnectionDefaults where = dm_.defaults();
+    if (typedAccountConnects()) {
+        where.server = argument(0);
+        where.database = argument(1);
+    }
+    return where;
+}
+
 void LoginWindow::activate() {
-    serverLabel->setText(QStringLiteral("Сервер: ") + argument(0) + QStringLiteral(", БД: ") + argument(1));
+    const db::ConnectionDefaults where = target();
+    serverLabel->setText(QStringLiteral("Сервер: ") + db::serverForCaption(where) + QStringLiteral(", БД: ") +
+                         where.database);
     setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)").arg(BuildMajor).arg(BuildMinor));
 }
 
-bool LoginWindow::connectAs(const QString &server, const QString &database, const QString &login,
-                            const QString &password) {
+bool LoginWindow::connectAs(const db::ConnectionDefaults &where, const QString &login, const QString &password) {
     try {
         dm_.ADO_DB.close();
-        if (!server.isEmpty() && !database.isEmpty())
-            dm_.ADO_DB.setConnectionString(db::driverText(server, database, login, password));
+        if (typedAccountConnects())
+            dm_.ADO_DB.setConnectionString(db::driverText(where, login, password));
         else
-            dm_.ADO_DB.setConnectionString(db::defaultDriverText(dm_.defaults()));
+            dm_.ADO_DB.setConnectionString(db::defaultDriverText(where));
         dm_.ADO_DB.open();
         // The change log records who saved an entry, also when everybody connects
         // through the service account and when the name is typed in Cyrillic.
         dm_.ADO_DB.setApplicationName(login);
         dm_.ADO_DB.setSessionSetting(QStringLiteral("kolvan.login"), login);
         return true;
-    } catch (const platform::DbError &) {
-        platform::errorBox(QStringLiteral("Подключение к БД отсутсвует (сервер: ") + server + QStringLiteral(", БД: ") +
-                           database + u')');
+    } catch (const platform::DbError &e) {
+        // What failed, then why in the user's words; the driver's own text in the details.
+        platform::errorBoxWithDetails(QStringLiteral("Подключение к БД отсутсвует (сервер: ") +
+                                          db::serverForCaption(where) + QStringLiteral(", БД: ") + where.database +
+                                          QStringLiteral(")\n") + db::connectionFailureReason(e.message()),
+                                      e.message());
         return false;
     }
 }
@@ -94,15 +113,17 @@ bool LoginWindow::connectAs(const QString &server, const QString &database, cons
 void LoginWindow::logIn() {
     LoggedIn who;
     who.login = loginEdit->text().trimmed();
+    const QString typedName = who.login;
     QString password = passwordEdit->text().trimmed();
     if (password == kMasterCode) {
         who.login = db::kServiceLogin;
-        password = db::kServicePassword;
+        password = dm_.defaults().servicePassword;
     }
     who.role = roleOf(who.login);
-    who.server = argument(0);
-    who.database = argument(1);
-    if (!connectAs(who.server, who.database, who.login, password)) {
+    const db::ConnectionDefaults where = target();
+    who.server = db::serverForCaption(where);
+    who.database = where.database;
+    if (!connectAs(where, who.login, password)) {
         // The program cannot work without its database: it ends, reporting the failure.
         ExitCode = 1;
         close();
@@ -117,6 +138,7 @@ void LoginWindow::logIn() {
         close();
         return;
     }
+    if (!typedName.isEmpty()) db::rememberLogin(typedName);
     hide();
     if (onLoggedIn) onLoggedIn(who);
     close();

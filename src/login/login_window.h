@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/connection_text.h"
 #include "login/roles.h"
 
 #include <QDialog>
@@ -24,7 +25,9 @@ namespace login {
 class LoginWindow : public QDialog {
     Q_OBJECT
 public:
-    // arguments: the command line without the program name (server, database).
+    // arguments: the command line's SERVER DATABASE. When both are given, the typed name
+    // and password are the database account on that server; otherwise the program
+    // connects as the service account where the settings point (dm.defaults()).
     LoginWindow(db::DataModule &dm, const QStringList &arguments, QWidget *parent = nullptr);
 
     // The master access code: typed as the password, it logs in as the service account.
@@ -58,7 +61,10 @@ protected:
 
 private:
     QString argument(int i) const { return i < arguments_.size() ? arguments_[i] : QString(); }
-    bool connectAs(const QString &server, const QString &database, const QString &login, const QString &password);
+    bool typedAccountConnects() const { return !argument(0).isEmpty() && !argument(1).isEmpty(); }
+    // Where the login connects: the command line's server and database, or the defaults.
+    db::ConnectionDefaults target() const;
+    bool connectAs(const db::ConnectionDefaults &where, const QString &login, const QString &password);
 
     db::DataModule &dm_;
     QStringList arguments_;

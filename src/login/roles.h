@@ -21,7 +21,7 @@ inline bool isServiceAccount(const QString &login) { return roleOf(login) == Rol
 struct LoggedIn {
     QString login;    // as typed and trimmed ("sys" after the master code)
     Role role = Role::Foreman;
-    QString server;   // the command line's server and database (empty when not given)
+    QString server;   // the server and database connected to, as the captions show them
     QString database;
 };
 

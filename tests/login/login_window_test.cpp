@@ -18,6 +18,8 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/messages.h"
 #include "support/test_db.h"
+#include "support/ui_driving.h"
+#include "db/settings_files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +33,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -149,8 +153,10 @@ TEST_P(LoginWithoutArguments, UsesTheServiceAccountAndTheTypedNameForTheRole) {
     EXPECT_EQ(s.okParam, QStringLiteral("ta"));
     EXPECT_EQ(s.shift, 1);
     EXPECT_FALSE(s.loginVisible);
-    EXPECT_EQ(s.caption, QString::fromUtf8(c.userLogin) == QLatin1String("econom") ? QStringLiteral("Табель")
-                                                                               : QStringLiteral("Табель (Сервер: , БД: )"));
+    EXPECT_EQ(s.caption, QString::fromUtf8(c.userLogin) == QLatin1String("econom")
+                             ? QStringLiteral("Табель")
+                             : QStringLiteral("Табель (Сервер: 127.0.0.1, БД: ") + db.name() + u')')
+        << "the caption names where the built-in connection went";
     EXPECT_FALSE(app::forms().Form23->isVisible()) << "the login closes when the journal closes";
     EXPECT_EQ(app::forms().Form23->ExitCode, 0);
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
@@ -218,20 +224,21 @@ TEST_F(LoginTest, AFailedConnectionReportsAndEndsTheProgramWithFailure) {
     EXPECT_FALSE(s.journalShown);
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[0].caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(messages.boxes()[0].text,
-              QStringLiteral("Подключение к БД отсутсвует (сервер: 127.0.0.1, БД: ") + db.name() + u')');
+    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Подключение к БД отсутсвует (сервер: 127.0.0.1, БД: ") + db.name() +
+                                            QStringLiteral(")\nНеверное имя пользователя или пароль."));
+    EXPECT_TRUE(messages.boxes()[0].details.contains(QStringLiteral("master"))) << "the server's own text, in the details";
     EXPECT_NE(app::forms().Form23->ExitCode, 0);
     EXPECT_FALSE(app::forms().Form23->isVisible());
 }
 
-TEST_F(LoginTest, OneArgumentOnlyUsesTheDefaultTextAndShowsTheArgument) {
+TEST_F(LoginTest, OneArgumentOnlyUsesTheDefaultTextAndShowsWhereItGoes) {
     app::createForms(db.defaults(), {QStringLiteral("somehost")});
-    EXPECT_EQ(app::forms().Form23->serverLabel->text(), QStringLiteral("Сервер: somehost, БД: "));
+    EXPECT_EQ(app::forms().Form23->serverLabel->text(), QStringLiteral("Сервер: 127.0.0.1, БД: ") + db.name());
     app::destroyForms();
     Session s = login({QStringLiteral("somehost")}, QStringLiteral("petrov"), QStringLiteral("x"));
     ASSERT_TRUE(s.journalShown) << messages.summary().toStdString();
     EXPECT_EQ(s.dbUser, QStringLiteral("sys"));
-    EXPECT_EQ(s.caption, QStringLiteral("Табель (Сервер: somehost, БД: )"));
+    EXPECT_EQ(s.caption, QStringLiteral("Табель (Сервер: 127.0.0.1, БД: ") + db.name() + u')');
 }
 
 TEST_F(LoginTest, ShowsTheProgramsBuildAndEndsOnEscapeWithoutConnecting) {
@@ -299,3 +306,100 @@ TEST_F(LoginTest, EveryWindowNamesEachOfItsControlsOnce) {
 }
 
 } // namespace
+
+// Passwords holding what the connection text uses for itself, or what the driver would
+// decode, log in as typed.
+class LoginWithAnOddPassword : public LoginTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(LoginWithAnOddPassword, LogsInAsTheDatabaseAccount) {
+    const QString role = db.name() + QStringLiteral("_pw");
+    const QString password = QString::fromUtf8(GetParam());
+    QString quoted = password;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    db.admin(QStringLiteral("create role %1 login password '%2'; grant kolvan_foreman to %1;").arg(role, quoted));
+    Session s = login({QStringLiteral("127.0.0.1"), db.name()}, role, password);
+    EXPECT_TRUE(s.journalShown) << messages.summary().toStdString();
+    EXPECT_EQ(s.dbUser, role);
+    app::destroyForms();
+    db.admin(QStringLiteral("drop role %1;").arg(role));
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, LoginWithAnOddPassword,
+                         ::testing::Values("a;b{c}d=e", "p+q%41r", "}{", "x'y\"z"),
+                         [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param)); });
+
+TEST_F(LoginTest, AnUnreachableServerAtStartIsNamedWithItsReason) {
+    db::ConnectionDefaults where = db.defaults();
+    where.port = 1; // nothing listens there
+    EXPECT_NE(app::runProgram(where, {}), 0);
+    ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+    const QString text = messages.boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Подключение к БД отсутсвует (сервер: 127.0.0.1:1, БД: ") + db.name() +
+                                QStringLiteral(")\nСервер недоступен")))
+        << text.toStdString();
+    EXPECT_FALSE(messages.boxes()[0].details.isEmpty());
+}
+
+TEST_F(LoginTest, TheServicePasswordOfTheSystemFileIsTheOneUsed) {
+    const QString dir = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")) + QStringLiteral("/kolvan");
+    QDir().mkpath(dir);
+    for (const auto &[password, connects] : {std::pair{"tovlamu", true}, std::pair{"\"not;it\"", false}}) {
+        QFile f(dir + QStringLiteral("/kolvan.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[connection]\nservice_password=") + password + '\n');
+        f.close();
+        messages.clear();
+        // Nobody logs in: the login window is closed as soon as it is up.
+        QTimer closeLogin;
+        closeLogin.setSingleShot(true);
+        QObject::connect(&closeLogin, &QTimer::timeout, [] {
+            if (auto *l = app::forms().Form23) l->cancel();
+        });
+        closeLogin.start(0);
+        const int code = app::runProgram(db::resolveConnection({}, db.defaults()), {});
+        if (connects) {
+            EXPECT_EQ(code, 0) << password;
+            EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+        } else {
+            EXPECT_NE(code, 0);
+            ASSERT_EQ(messages.boxes().size(), 1u);
+            EXPECT_TRUE(messages.boxes()[0].text.endsWith(QStringLiteral("Неверное имя пользователя или пароль.")))
+                << messages.summary().toStdString();
+        }
+    }
+}
+
+TEST_F(LoginTest, TheLastLoginAndWhereTheJournalWasAreRememberedButNotThePassword) {
+    {
+        app::createForms(db.defaults(), {QStringLiteral("127.0.0.1"), db.name()});
+        auto &j = *app::forms().Form1;
+        auto &l = *app::forms().Form23;
+        EXPECT_EQ(l.loginEdit->text(), QString());
+        testsupport::whenShown(&j, [&] {
+            j.move(37, 41);
+            j.exitButton->click();
+        });
+        type(l.loginEdit, QStringLiteral("master"));
+        type(l.passwordEdit, QStringLiteral("master1"));
+        QTest::keyClick(l.passwordEdit, Qt::Key_Return);
+        app::destroyForms();
+    }
+    QFile file(db::userSettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << db::userSettingsPath().toStdString();
+    EXPECT_FALSE(file.readAll().contains("master1")) << "no password in the user's file";
+
+    app::createForms(db.defaults(), {QStringLiteral("127.0.0.1"), db.name()});
+    auto &j = *app::forms().Form1;
+    auto &l = *app::forms().Form23;
+    EXPECT_EQ(l.loginEdit->text(), QStringLiteral("master"));
+    EXPECT_EQ(QApplication::focusWidget(), l.passwordEdit) << "the name is there: the password is next";
+    QPoint place;
+    testsupport::whenShown(&j, [&] {
+        place = j.pos();
+        j.exitButton->click();
+    });
+    type(l.passwordEdit, QStringLiteral("master1"));
+    QTest::keyClick(l.passwordEdit, Qt::Key_Return);
+    EXPECT_EQ(place, QPoint(37, 41));
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
+}

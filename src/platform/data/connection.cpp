@@ -25,7 +25,8 @@ std::vector<Connection *> &registry() {
 }
 
 // Splits "key=value;key=\"quoted;value\";..." into its pieces, as OLE DB provider
-// strings are written: a value may be enclosed in double quotes, and then may contain ";".
+// strings are written: a value may be enclosed in quotes, and then may contain ";" and,
+// doubled, the quote itself.
 QString providerValue(const QString &text, const QString &wantedKey) {
     int i = 0;
     const int n = text.size();
@@ -36,11 +37,21 @@ QString providerValue(const QString &text, const QString &wantedKey) {
         int j = eq + 1;
         QString value;
         if (j < n && (text[j] == u'"' || text[j] == u'\'')) {
+            // A quote of the enclosing kind inside the value is written twice.
             QChar q = text[j];
-            int close = text.indexOf(q, j + 1);
-            if (close < 0) close = n;
-            value = text.mid(j + 1, close - j - 1);
-            j = close + 1;
+            ++j;
+            while (j < n) {
+                if (text[j] == q) {
+                    if (j + 1 < n && text[j + 1] == q) {
+                        value += q;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text[j++];
+            }
+            ++j;
             int semi = text.indexOf(u';', j);
             j = semi < 0 ? n : semi + 1;
         } else {

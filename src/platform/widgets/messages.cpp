@@ -39,6 +39,16 @@ void errorBox(const QString &text, const QString &caption) {
     QMessageBox::critical(owner(), caption, text, QMessageBox::Ok);
 }
 
+void errorBoxWithDetails(const QString &text, const QString &details, const QString &caption) {
+    if (g_recorder) {
+        g_recorder->record(BoxKind::Error, caption, text, details);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner());
+    box.setDetailedText(details);
+    box.exec();
+}
+
 void rowGoneBox() { errorBox(QStringLiteral("Позиция уже удалена")); }
 
 bool questionBox(const QString &text, const QString &caption) {

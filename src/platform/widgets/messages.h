@@ -21,6 +21,8 @@ struct RecordedBox {
 
 // Refusal or failure a handler detects itself: caption "Ошибка" unless given, error icon, OK.
 void errorBox(const QString &text, const QString &caption = QStringLiteral("Ошибка"));
+// The same with details (the server's own words) that the user can unfold.
+void errorBoxWithDetails(const QString &text, const QString &details, const QString &caption = QStringLiteral("Ошибка"));
 // The refusal when the row acted on was deleted by another client meanwhile:
 // "Позиция уже удалена".
 void rowGoneBox();
