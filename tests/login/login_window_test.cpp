@@ -392,7 +392,7 @@ TEST_F(LoginTest, TheLastLoginAndWhereTheJournalWasAreRememberedButNotThePasswor
     auto &j = *app::forms().Form1;
     auto &l = *app::forms().Form23;
     EXPECT_EQ(l.loginEdit->text(), QStringLiteral("master"));
-    EXPECT_EQ(QApplication::focusWidget(), l.passwordEdit) << "the name is there: the password is next";
+    EXPECT_EQ(l.focusWidget(), l.passwordEdit) << "the name is there: the password is next";
     QPoint place;
     testsupport::whenShown(&j, [&] {
         place = j.pos();

@@ -9,6 +9,7 @@
 #include "support/test_db.h"
 #include "support/ui_driving.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
