@@ -1,6 +1,9 @@
 # What the Debian package holds and where (scripts/package builds it with CPack).
 
 set(KOLVAN_APP_ID ru.kolvan.Kolvan)
+# Installing (and so cpack) takes what is built and builds nothing else: scripts/package
+# builds the program first, and the tests need not be built for the package.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(pkg ${CMAKE_SOURCE_DIR}/packaging)
 set(pkg_out ${CMAKE_BINARY_DIR}/packaging)
 

@@ -115,7 +115,7 @@ int runProgram(const ConnectionDefaults &defaults, const QStringList &arguments)
     } catch (const platform::DbError &e) {
         if (!forms().DataModule6) {
             // The built-in connection could not be opened: where, why, and the driver's text.
-            platform::errorBoxWithDetails(QStringLiteral("Подключение к БД отсутсвует (сервер: ") +
+            platform::standardErrorBox(QStringLiteral("Подключение к БД отсутсвует (сервер: ") +
                                               db::serverForCaption(defaults) + QStringLiteral(", БД: ") +
                                               defaults.database + QStringLiteral(")\n") +
                                               db::connectionFailureReason(e.message()),

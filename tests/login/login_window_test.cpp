@@ -333,6 +333,7 @@ TEST_F(LoginTest, AnUnreachableServerAtStartIsNamedWithItsReason) {
     where.port = 1; // nothing listens there
     EXPECT_NE(app::runProgram(where, {}), 0);
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::StandardError);
     const QString text = messages.boxes()[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Подключение к БД отсутсвует (сервер: 127.0.0.1:1, БД: ") + db.name() +
                                 QStringLiteral(")\nСервер недоступен")))
