@@ -99,7 +99,7 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
 
 QString productionExportTitle(const QDate &from, const QDate &to, ProductKind productKind) {
     const QString kind = productKindText(productKind);
-    return QStringLiteral("Отчет по продукции") + (kind.isEmpty() ? QString() : QStringLiteral(" (") + kind + u')') +
+    return reportName(Report::ProductionExport) + (kind.isEmpty() ? QString() : QStringLiteral(" (") + kind + u')') +
            QStringLiteral(" с ") + platform::formatDate(from) + QStringLiteral(" по ") + platform::formatDate(to);
 }
 

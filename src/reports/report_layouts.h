@@ -34,8 +34,8 @@ ReportDefinition productsDetailReport(const QString &title);
 // and s_number, ordered by requisition number, then product.
 ReportDefinition requisitionsDetailReport(const QString &title);
 
-// The definition of one of the five printed reports of the reports window (not the
-// production export, which is no printed report).
+// The definition of one of the five printed reports of the reports window, from its row
+// of the registry; the production export, which is no printed report, throws ReportError.
 ReportDefinition printedReport(Report report, const QString &title);
 
 } // namespace reports

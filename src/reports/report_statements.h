@@ -8,8 +8,8 @@ class Dataset;
 }
 
 // The period reports of the reports window, shared by the window that runs them, the
-// printed layouts drawn over their rows and the production export. (The timesheet's
-// statements are the data module's: db::hTabelShiftQuery, db::hTabelQuery.)
+// printed layouts drawn over their rows and the production export. Each report's name,
+// statement, layout and export are its row of the registry (report_registry.h).
 namespace reports {
 
 // The production reports of the reports window, in the order of its buttons, and the
@@ -26,8 +26,9 @@ enum class Report {
 inline constexpr Report kPrintedReports[] = {Report::Workers, Report::Products, Report::WorkersDetail,
                                              Report::ProductsDetail, Report::RequisitionsDetail};
 
+// The report's statement, and its name as its button and its title say it ("Отчет по
+// рабочим"): read from its row of the registry.
 QString reportQuery(Report report);
-// The report's name as its button and its title say it ("Отчет по рабочим").
 QString reportName(Report report);
 // The caption of the report's title label: three spaces, the name, " за период с ", the
 // first day, " по ", the day after the period, dates as dd.MM.yyyy.

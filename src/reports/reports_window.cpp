@@ -7,6 +7,7 @@
 #include "platform/widgets/report_preview.h"
 #include "reports/exports.h"
 #include "reports/report_layouts.h"
+#include "reports/report_registry.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -38,30 +39,36 @@ void plainFont(QWidget *w) {
     w->setFont(f);
 }
 
+// A dataset for each row of the registry, named as its layout names it, over its statement.
+std::map<Report, std::unique_ptr<platform::Dataset>> queriesOf(platform::Connection &connection) {
+    std::map<Report, std::unique_ptr<platform::Dataset>> queries;
+    for (const ReportRow &row : reportRegistry()) {
+        auto q = std::make_unique<platform::Dataset>(connection, row.datasetName);
+        q->setSql(row.statement);
+        queries.emplace(row.report, std::move(q));
+    }
+    return queries;
+}
+
 } // namespace
 
 ReportsWindow::ReportsWindow(db::DataModule &dm, QWidget *parent)
     : QDialog(parent),
       dm_(dm),
-      t_Report16(dm.ADO_DB, QStringLiteral("t_Report")),
-      t_Report17(dm.ADO_DB, QStringLiteral("t_Report")),
-      w_Report(dm.ADO_DB, QStringLiteral("w_Report")),
-      i_Report21(dm.ADO_DB, QStringLiteral("i_Report")),
-      i_Report25(dm.ADO_DB, QStringLiteral("i_Report")),
-      XLS_Rep(dm.ADO_DB, QStringLiteral("XLS_Rep")) {
+      queries_(queriesOf(dm.ADO_DB)),
+      XLS_Rep(*queries_.at(Report::ProductionExport)) {
     setObjectName(QStringLiteral("TForm18"));
     setWindowTitle(QStringLiteral("Отчеты"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    for (Report r : kPrintedReports) query(r).setSql(reportQuery(r));
-    XLS_Rep.setSql(reportQuery(Report::ProductionExport));
     showReport = [this](Report r, platform::Dataset &q, const QString &title) {
         platform::previewReport(printedReport(r, title), q, this);
     };
     exportProduction = [this](platform::Dataset &q) {
-        reports::exportProduction(q, productionExportTitle(from(), to(), productKind()),
-                                  [this](const QString &caption) { excelButton->setText(caption); });
+        reportRow(Report::ProductionExport)
+            .exportRows(q, productionExportTitle(from(), to(), productKind()),
+                        [this](const QString &caption) { excelButton->setText(caption); });
     };
 
     auto *root = form::rootColumn(this, 8, 6);
@@ -113,29 +120,31 @@ QWidget *ReportsWindow::buildPeriodGroup() {
 }
 
 QLayout *ReportsWindow::buildButtons() {
-    auto button = [this](const char *name, Report report) {
-        QPushButton *b = form::button(this, QLatin1String(name), reportName(report));
+    auto *column = form::column({}, 4);
+    for (const ReportRow &row : reportRegistry()) {
+        if (!row.layout) continue;
+        QPushButton *b = form::button(this, row.buttonName, row.name);
+        const Report report = row.report;
         connect(b, &QPushButton::clicked, this, [this, report] { runReport(report); });
-        return b;
-    };
-    workersButton = button("Button4", Report::Workers);
-    productsButton = button("Button2", Report::Products);
-    workersDetailButton = button("Button1", Report::WorkersDetail);
-    productsDetailButton = button("Button3", Report::ProductsDetail);
-    requisitionsButton = button("Button7", Report::RequisitionsDetail);
+        buttons_[report] = b;
+        column->addWidget(b);
+    }
+    workersButton = buttons_.at(Report::Workers);
+    productsButton = buttons_.at(Report::Products);
+    workersDetailButton = buttons_.at(Report::WorkersDetail);
+    productsDetailButton = buttons_.at(Report::ProductsDetail);
+    requisitionsButton = buttons_.at(Report::RequisitionsDetail);
     excelButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Excel (0 из 0)"));
     exitButton = form::button(this, QStringLiteral("Button5"), QStringLiteral("Выход"));
     connect(excelButton, &QPushButton::clicked, this, &ReportsWindow::exportToSpreadsheet);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    return form::column({workersButton, productsButton, workersDetailButton, productsDetailButton, requisitionsButton,
-                         excelButton, 8, exitButton},
-                        4);
+    form::addItems(column, {excelButton, 8, exitButton});
+    return column;
 }
 
 void ReportsWindow::fitColumn() {
-    const std::initializer_list<QWidget *> stacked{kindGroup, periodGroup, workersButton, productsButton,
-                                                   workersDetailButton, productsDetailButton, requisitionsButton,
-                                                   excelButton, exitButton};
+    std::vector<QWidget *> stacked{kindGroup, periodGroup, excelButton, exitButton};
+    for (const auto &[report, button] : buttons_) stacked.push_back(button);
     // 180 pixels, or wider where the screen's font needs it to show a caption whole.
     int width = kColumnWidth;
     for (QWidget *w : stacked) width = std::max(width, w->sizeHint().width());
@@ -163,23 +172,7 @@ ProductKind ReportsWindow::productKind() const {
     return ProductKind::All;
 }
 
-platform::Dataset &ReportsWindow::query(Report report) {
-    switch (report) {
-    case Report::Workers:
-        return t_Report16;
-    case Report::Products:
-        return t_Report17;
-    case Report::WorkersDetail:
-        return w_Report;
-    case Report::ProductsDetail:
-        return i_Report21;
-    case Report::RequisitionsDetail:
-        return i_Report25;
-    case Report::ProductionExport:
-        break;
-    }
-    return XLS_Rep;
-}
+platform::Dataset &ReportsWindow::query(Report report) { return *queries_.at(report); }
 
 void ReportsWindow::withQuery(Report report, const std::function<void(platform::Dataset &)> &step) {
     platform::Dataset &q = query(report);

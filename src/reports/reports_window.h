@@ -7,6 +7,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <utility>
 
 class QDateEdit;
@@ -46,20 +48,19 @@ public:
     QRadioButton *allKinds, *finishedKind, *blanksKind;
     QGroupBox *periodGroup; // "Период отбора"
     QDateEdit *fromEdit, *toEdit;
+    // The buttons of the printed reports, one per row of the registry, in its order.
     QPushButton *workersButton, *productsButton, *workersDetailButton, *productsDetailButton, *requisitionsButton;
     QPushButton *excelButton, *exitButton;
 
 private:
     db::DataModule &dm_;
+    // The statement of each row of the registry, each open only while its report is shown
+    // or exported.
+    std::map<Report, std::unique_ptr<platform::Dataset>> queries_;
+    std::map<Report, QPushButton *> buttons_;
 
 public:
-    // The reports' statements, each open only while its report is shown.
-    platform::Dataset t_Report16; // "Отчет по рабочим" (TForm16)
-    platform::Dataset t_Report17; // "Отчет по продукции" (TForm17)
-    platform::Dataset w_Report;   // "Детальный отчет по рабочим" (TForm20)
-    platform::Dataset i_Report21; // "Детальный отчет по продукции" (TForm21)
-    platform::Dataset i_Report25; // "Детальный отчет по заявкам" (TForm25)
-    platform::Dataset XLS_Rep;    // the production export
+    platform::Dataset &XLS_Rep; // the production export's statement
 
     // Prepares the printed report over its open statement with the title caption and
     // shows its preview until the user closes it; the report's own definition

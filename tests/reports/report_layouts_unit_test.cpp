@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace platform::report;
@@ -365,5 +368,97 @@ TEST(PrintedReports, ShadesAndFramesAsLaidOut) {
         {BandKind::PageFooter, QColor()}};
     EXPECT_EQ(shades, expected);
 }
+
+// Every subtotal and total stands under the column of the values it adds up, placed and
+// aligned as that column's cells are: a reader never takes the defects for the pieces.
+struct SumsUnderColumnsCase {
+    const char *name;
+    std::function<ReportDefinition()> definition;
+    std::function<TableSource()> rows; // one row: each sum equals the row's value
+    // The text of a detail cell and the text of the sums of its column (masks differ).
+    std::vector<std::pair<QString, QString>> columns;
+};
+
+std::ostream &operator<<(std::ostream &os, const SumsUnderColumnsCase &c) { return os << c.name; }
+
+class SumsUnderColumnsTest : public ::testing::TestWithParam<SumsUnderColumnsCase> {};
+
+TEST_P(SumsUnderColumnsTest, EachSumTakesTheEdgesAndAlignmentOfItsColumn) {
+    const SumsUnderColumnsCase &c = GetParam();
+    const Document doc = layoutReport(c.definition(), c.rows());
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page &page = doc.pages[0];
+    auto placed = [&](const QString &text, std::initializer_list<BandKind> kinds) {
+        std::vector<std::pair<BandKind, const Primitive *>> found;
+        for (const PlacedBand &b : page.bands) {
+            if (std::find(kinds.begin(), kinds.end(), b.kind) == kinds.end()) continue;
+            for (int i = b.firstPrimitive; i < b.firstPrimitive + b.primitiveCount; ++i)
+                if (page.items[size_t(i)].kind == Primitive::Kind::Text && page.items[size_t(i)].text == text)
+                    found.emplace_back(b.kind, &page.items[size_t(i)]);
+        }
+        return found;
+    };
+    for (const auto &[cellText, sumText] : c.columns) {
+        const auto cells = placed(cellText, {BandKind::Detail});
+        ASSERT_EQ(cells.size(), 1u) << cellText.toStdString();
+        const Primitive &cell = *cells[0].second;
+        const auto sums = placed(sumText, {BandKind::GroupFooter, BandKind::Summary});
+        EXPECT_TRUE(std::any_of(sums.begin(), sums.end(), [](const auto &s) { return s.first == BandKind::Summary; }))
+            << "no total " << sumText.toStdString();
+        for (const auto &[kind, sum] : sums) {
+            const char *where = kind == BandKind::Summary ? "total " : "subtotal ";
+            EXPECT_NEAR(sum->rect.left(), cell.rect.left(), 0.01) << where << sumText.toStdString();
+            EXPECT_NEAR(sum->rect.right(), cell.rect.right(), 0.01) << where << sumText.toStdString();
+            EXPECT_EQ(sum->align, cell.align) << where << sumText.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintedReports, SumsUnderColumnsTest,
+    ::testing::Values(
+        SumsUnderColumnsCase{
+            "Workers", [] { return reports::workersReport(QStringLiteral("   Отчет по рабочим") + kPeriod); },
+            [] {
+                return rowsOf(std::vector<WorkerRow>{{.fio = "Иванов И. И.", .w_id = 101, .nom = "Кронштейн КР-100",
+                                                      .vid = "Покраска", .kolvo = 12.5, .summa = 345.5}});
+            },
+            {{"12,5", "12,5"}, {"345,500", "345,500"}, {"345,500", "345,50"}}},
+        SumsUnderColumnsCase{
+            "Products", [] { return reports::productsReport(QStringLiteral("   Отчет по продукции") + kPeriod); },
+            [] {
+                return rowsOf(std::vector<ProductRow>{
+                    {.nom = "Кронштейн КР-100", .vid = "Покраска", .kolvo = 12, .mass = 3.25}});
+            },
+            {{"3,25", "3,25"}, {"3,25", "3"}, {"12", "12"}}},
+        SumsUnderColumnsCase{
+            "WorkersDetail",
+            [] { return reports::workersDetailReport(QStringLiteral("   Детальный отчет по рабочим") + kPeriod); },
+            [] {
+                return rowsOf(std::vector<WorkerDetailRow>{{.fio = "Иванов И. И.", .w_id = 101, .marka = "КР-100",
+                                                            .vid = "Покраска", .kolvo = 12, .brk = 7, .summa = 345.5,
+                                                            .s_prize = 11}});
+            },
+            {{"7", "7"}, {"12", "12"}, {"345,50", "345,50"}, {"11,00", "11,00"}}},
+        SumsUnderColumnsCase{
+            "ProductsDetail",
+            [] { return reports::productsDetailReport(QStringLiteral("   Детальный отчет по продукции") + kPeriod); },
+            [] {
+                return rowsOf(std::vector<ProductDetailRow>{{.nom = "Кронштейн КР-100", .marka = "КР-100", .vid = "Покраска",
+                                                             .kolvo = 12, .brk = 7, .summa = 345.5, .mass = 3.25}},
+                              false);
+            },
+            {{"7", "7"}, {"3,25", "3,25"}, {"12", "12"}, {"345,500", "345,50"}}},
+        SumsUnderColumnsCase{
+            "RequisitionsDetail",
+            [] { return reports::requisitionsDetailReport(QStringLiteral("   Детальный отчет по заявкам") + kPeriod); },
+            [] {
+                return rowsOf(std::vector<ProductDetailRow>{{.nom = "Кронштейн КР-100", .marka = "КР-100", .vid = "Покраска",
+                                                             .kolvo = 12, .brk = 7, .summa = 345.5, .mass = 3.25,
+                                                             .s_number = "15"}},
+                              true);
+            },
+            {{"7", "7"}, {"12", "12"}, {"345,500", "345,50"}}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
