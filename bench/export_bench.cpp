@@ -4,13 +4,13 @@
 // dataset layer and reading every field.
 #include "bench_common.h"
 #include "db/data_module.h"
-#include "db/statements.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/bootstrap.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
 #include "reports/spreadsheet.h"
+#include "timesheet/statements.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
     const QDate to = from.addMonths(1);
 
     platform::Dataset hTabel(dm.ADO_DB, QStringLiteral("H_Tabel"));
-    hTabel.setSql(db::hTabelQuery());
+    hTabel.setSql(timesheet::hTabelQuery());
     platform::Dataset xlsRep(dm.ADO_DB, QStringLiteral("XLS_Rep"));
     xlsRep.setSql(reports::reportQuery(reports::Report::ProductionExport));
 

@@ -7,7 +7,7 @@
 #include "db/data_module.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/bootstrap.h"
-#include "reports/month_rebuild.h"
+#include "timesheet/month_rebuild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -122,7 +122,7 @@ Measured measure(const char *database, int runs, int baselineRuns) {
             check("the statement-per-row rebuild");
         }
         if (i <= runs) {
-            const double t = timed([&] { oursStatements = reports::rebuildMonth(dm, month, year).statements; });
+            const double t = timed([&] { oursStatements = timesheet::rebuildMonth(dm, month, year).statements; });
             if (i > 0) tOurs.push_back(t);
             check("the rebuild");
         }

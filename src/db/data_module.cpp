@@ -18,9 +18,6 @@ DataModule::DataModule(const ConnectionDefaults &defaults, QObject *parent) : QO
     Izdel.setSql(db::izdelQuery());
     Oper.setSql(db::operQuery());
     Vid_oper.setSql(db::vidOperQuery());
-    H_Tabel_1.setSql(db::hTabelShiftQuery(1));
-    H_Tabel_2.setSql(db::hTabelShiftQuery(2));
-    H_Tabel_3.setSql(db::hTabelShiftQuery(3));
     Oper_ins.setSql(QStringLiteral("insert into accounts_dep.oper(vid, naimen, i_id, cena_new) \r\n"
                                    "values (:oper_vid, :naimen, :i_id, :cena_new)\r\n"));
     Oper_ed.setSql(QStringLiteral("update accounts_dep.oper set vid=:oper_vid, naimen=:naimen,  i_id=:i_id where id=:id"));

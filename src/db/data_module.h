@@ -12,8 +12,8 @@
 namespace db {
 
 // The shared database layer: the one connection ADO_DB and the datasets and commands
-// that more than one window uses. Created by the journal window at start-up; the
-// connection opens at once with the default connection text.
+// that more than one window uses. Created first by the composition root (app/forms) at
+// start-up; the connection opens at once with the default connection text.
 class DataModule : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +49,7 @@ public:
     platform::Dataset Izdel{ADO_DB, QStringLiteral("Izdel")};
     platform::Dataset Oper{ADO_DB, QStringLiteral("Oper")};
     platform::Dataset Vid_oper{ADO_DB, QStringLiteral("Vid_oper")};
+    // The timesheet of shifts 1 to 3; the timesheet window gives them their statements.
     platform::Dataset H_Tabel_1{ADO_DB, QStringLiteral("H_Tabel_1")};
     platform::Dataset H_Tabel_2{ADO_DB, QStringLiteral("H_Tabel_2")};
     platform::Dataset H_Tabel_3{ADO_DB, QStringLiteral("H_Tabel_3")};

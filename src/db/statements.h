@@ -24,12 +24,6 @@ QString workersQuery();
 QString izdelQuery();
 QString operQuery();
 QString vidOperQuery();
-// One month of the hours timesheet of shift 1, 2 or 3 (parameters mnth, yea).
-QString hTabelShiftQuery(int shift);
-// One month of the hours timesheet, all shifts (overtime too) added per worker: fio, w_id,
-// sd1 … sd31 in name order (parameters mnth, yea); two workers who share one name stay two
-// rows. Read by the printed timesheet and its export.
-QString hTabelQuery();
 // Good pieces and their mass per product, colour, stage and operation type of a period
 // (parameters data1 included, data2 not): the production export of the reports window.
 QString productionExportQuery();

@@ -1,7 +1,7 @@
 #include "journal/entry_actions.h"
 
 #include "db/data_module.h"
-#include "journal/hours_upkeep.h"
+#include "timesheet/upkeep.h"
 #include "platform/data/db_error.h"
 #include "platform/widgets/clock.h"
 
@@ -95,7 +95,7 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         {QStringLiteral("id_doc_item"), f.lineId},
     };
 
-    std::vector<TimesheetDay> days{{f.workerId, f.shift, f.date}};
+    std::vector<timesheet::TimesheetDay> days{{f.workerId, f.shift, f.date}};
     if (entryId == 0) {
         platform::Command insert(dm.ADO_DB);
         insert.setSql(kInsertEntry);
@@ -103,12 +103,12 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         insert.execute();
         result.entryId = insert.returned(QStringLiteral("id")).asInt64();
     } else {
-        std::optional<TimesheetDay> left;
+        std::optional<timesheet::TimesheetDay> left;
         dm.runControl(
             kEntryDay,
             [&](platform::Dataset &q) {
                 if (!q.isEmpty())
-                    left = TimesheetDay{q.field(QStringLiteral("w_id")).asInt64(), q.field(QStringLiteral("smena")).asInt(),
+                    left = timesheet::TimesheetDay{q.field(QStringLiteral("w_id")).asInt64(), q.field(QStringLiteral("smena")).asInt(),
                                q.field(QStringLiteral("data")).asDate()};
             },
             {{QStringLiteral("id"), entryId}});
@@ -120,7 +120,7 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
         days.push_back(*left);
     }
 
-    upkeepAfterSave(dm, std::move(days));
+    timesheet::upkeepAfterSave(dm, std::move(days));
 
     platform::Dataset &journal = dm.journalQuery(f.shift);
     const int recNo = journal.recNo();

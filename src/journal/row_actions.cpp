@@ -1,7 +1,7 @@
 #include "journal/row_actions.h"
 
 #include "db/data_module.h"
-#include "journal/hours_upkeep.h"
+#include "timesheet/upkeep.h"
 
 namespace journal {
 
@@ -23,7 +23,7 @@ DeleteOutcome deleteEntry(db::DataModule &dm, qint64 entryId) {
     del.setParam(QStringLiteral("id"), entryId);
     del.execute();
     if (!del.hasReturned()) return DeleteOutcome::AlreadyGone;
-    syncTimesheetDay(dm, del.returned(QStringLiteral("w_id")).asInt64(), del.returned(QStringLiteral("smena")).asInt(),
+    timesheet::syncTimesheetDay(dm, del.returned(QStringLiteral("w_id")).asInt64(), del.returned(QStringLiteral("smena")).asInt(),
                      del.returned(QStringLiteral("data")).asDate());
     t.commit();
     return DeleteOutcome::Deleted;

@@ -10,7 +10,9 @@
 #include "platform/widgets/input_block.h"
 #include "platform/widgets/report_preview.h"
 #include "reports/exports.h"
-#include "reports/month_rebuild.h"
+#include "timesheet/month_notice.h"
+#include "timesheet/month_rebuild.h"
+#include "timesheet/statements.h"
 #include "reports/report_layouts.h"
 #include "reports/report_statements.h"
 
@@ -99,7 +101,10 @@ TimesheetWindow::TimesheetWindow(db::DataModule &dm, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    H_Tabel.setSql(db::hTabelQuery());
+    H_Tabel.setSql(timesheet::hTabelQuery());
+    for (int shift = 1; shift <= 3; ++shift) shiftView(shift).setSql(timesheet::hTabelShiftQuery(shift));
+    // Whatever changed a month, the shifts are read afresh when next shown.
+    connect(&timesheet::monthNotice(), &timesheet::MonthNotice::monthChanged, this, [this] { closeViews(); });
     exportTimesheet = [this](platform::Dataset &q) { writeWorkbook(q); };
     showTimesheet = [this](platform::Dataset &q, const QString &period) {
         platform::previewReport(timesheetReport(period), q, this);
@@ -264,7 +269,7 @@ void TimesheetWindow::rebuild() {
             ~HideBar() { bar->hide(); }
         } hideBar{progressBar};
         platform::Hourglass hourglass;
-        rebuildMonth(dm_, m, y, [this](int day, int) {
+        timesheet::rebuildMonth(dm_, m, y, [this](int day, int) {
             progressBar->setValue(day);
             progressBar->repaint();
         });

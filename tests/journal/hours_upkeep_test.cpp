@@ -1,5 +1,5 @@
 #include "db/data_module.h"
-#include "journal/hours_upkeep.h"
+#include "timesheet/upkeep.h"
 #include "journal/row_actions.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
@@ -25,7 +25,7 @@ protected:
     static qint64 save(db::DataModule &dm, int w, int shift, const QDate &day, int hours) {
         platform::Transaction t(dm.ADO_DB);
         qint64 id = insertEntry(dm, w, shift, day, hours);
-        journal::upkeepAfterSave(dm, {{w, shift, day}});
+        timesheet::upkeepAfterSave(dm, {{w, shift, day}});
         t.commit();
         return id;
     }
@@ -79,7 +79,7 @@ TEST_F(HoursUpkeepTest, TwoClientsSavingTheFirstEntriesOfAMonthAtOnceLeaveOneCom
     {
         platform::Transaction ta(a.ADO_DB);
         insertEntry(a, 101, 1, d5, 8);
-        journal::upkeepAfterSave(a, {{101, 1, d5}});
+        timesheet::upkeepAfterSave(a, {{101, 1, d5}});
         EXPECT_THROW(save(b, 101, 1, d5, 3), platform::DbError);
         EXPECT_FALSE(b.ADO_DB.inTransaction());
         ta.commit();

@@ -1,7 +1,6 @@
 // The three spreadsheet exports over datasets opened on a test database, each written to a
 // file and read back with an independent reader.
 #include "db/data_module.h"
-#include "db/statements.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
@@ -9,6 +8,7 @@
 #include "support/builders.h"
 #include "support/test_db.h"
 #include "support/xlsx_reader.h"
+#include "timesheet/statements.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ protected:
                                          shown << path;
                                          return true;
                                      }});
-        hTabel.setSql(db::hTabelQuery());
+        hTabel.setSql(timesheet::hTabelQuery());
         production.setSql(reports::reportQuery(reports::Report::ProductionExport));
     }
     void TearDown() override {

@@ -1,8 +1,8 @@
 #include "db/data_module.h"
-#include "journal/hours_upkeep.h"
+#include "timesheet/upkeep.h"
 #include "platform/data/connection.h"
 #include "platform/data/db_error.h"
-#include "reports/month_rebuild.h"
+#include "timesheet/month_rebuild.h"
 #include "reports_fixture.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ TEST_F(MonthRebuildTest, MakesTheMonthEqualToItsEntriesDayByDay) {
     db::DataModule dm(db.defaults());
     const QString before = february();
     std::vector<int> progress;
-    const reports::MonthRebuilt done =
-        reports::rebuildMonth(dm, kMarch, kYear, [&](int day, int days) {
+    const timesheet::MonthRebuilt done =
+        timesheet::rebuildMonth(dm, kMarch, kYear, [&](int day, int days) {
             EXPECT_EQ(days, 31);
             progress.push_back(day);
         });
@@ -90,9 +90,9 @@ TEST_F(MonthRebuildTest, MakesTheMonthEqualToItsEntriesDayByDay) {
 
 TEST_F(MonthRebuildTest, RunTwiceLeavesTheSameRows) {
     db::DataModule dm(db.defaults());
-    reports::rebuildMonth(dm, kMarch, kYear);
+    timesheet::rebuildMonth(dm, kMarch, kYear);
     const QString first = reportstest::timesheetOf(db, kMarch, kYear);
-    reports::rebuildMonth(dm, kMarch, kYear);
+    timesheet::rebuildMonth(dm, kMarch, kYear);
     EXPECT_EQ(reportstest::timesheetOf(db, kMarch, kYear), first);
     EXPECT_EQ(differencesInMarch(), QStringLiteral("0"));
 }
@@ -101,7 +101,7 @@ TEST_F(MonthRebuildTest, MonthWithoutEntriesLosesEveryRow) {
     db.admin(QStringLiteral("delete from accounts_dep.smena where data between '2021-03-01' and '2021-03-31'"));
     db::DataModule dm(db.defaults());
     const QString before = february();
-    reports::rebuildMonth(dm, kMarch, kYear);
+    timesheet::rebuildMonth(dm, kMarch, kYear);
     EXPECT_EQ(reportstest::timesheetOf(db, kMarch, kYear), QString());
     EXPECT_EQ(february(), before);
 }
@@ -120,7 +120,7 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
 
     struct Injection {
         const char *what;
-        reports::RebuildProgress progress;
+        timesheet::RebuildProgress progress;
         const char *message;
     };
     const Injection injections[] = {
@@ -134,7 +134,7 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
     db::DataModule dm(db.defaults());
     for (const Injection &i : injections) {
         try {
-            reports::rebuildMonth(dm, kMarch, kYear, i.progress);
+            timesheet::rebuildMonth(dm, kMarch, kYear, i.progress);
             ADD_FAILURE() << i.what << ": the rebuild did not fail";
         } catch (const platform::DbError &e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(i.message))) << e.message().toStdString();
@@ -144,7 +144,7 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
     }
     // The connection works on: once the server accepts the row, the month is rebuilt.
     db.admin(QStringLiteral("drop trigger refuse_107 on accounts_dep.h_tabel"));
-    reports::rebuildMonth(dm, kMarch, kYear);
+    timesheet::rebuildMonth(dm, kMarch, kYear);
     EXPECT_EQ(differencesInMarch(), QStringLiteral("0"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(MonthRebuildTest, ForemanRebuilds) {
     dm.ADO_DB.close();
     dm.ADO_DB.setConnectionString(db.driverText(QStringLiteral("master"), QStringLiteral("master1")));
     dm.ADO_DB.open();
-    reports::rebuildMonth(dm, kMarch, kYear);
+    timesheet::rebuildMonth(dm, kMarch, kYear);
     EXPECT_EQ(differencesInMarch(), QStringLiteral("0"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(MonthRebuildTest, EntrySavedDuringTheRebuildKeepsItsHours) {
     db::DataModule dm(db.defaults());
     std::atomic<bool> saved{false};
     std::thread other;
-    reports::rebuildMonth(dm, kMarch, kYear, [&](int day, int) {
+    timesheet::rebuildMonth(dm, kMarch, kYear, [&](int day, int) {
         if (day != 3) return;
         // Another client saves a second entry of the 20th, with its timesheet upkeep,
         // while the rebuild is still to write that day.
@@ -175,7 +175,7 @@ TEST_F(MonthRebuildTest, EntrySavedDuringTheRebuildKeepsItsHours) {
                                          "color, time, ok, vvod, prize, id_doc, id_doc_item) values "
                                          "(105, 1, 1, 1, 1, 0, '2021-03-20', 1, 0, 4, 'no', '2021-03-20', 0, 0, 0)"));
             insert.execute();
-            journal::syncTimesheetDay(client, 105, 1, march(20));
+            timesheet::syncTimesheetDay(client, 105, 1, march(20));
             t.commit();
             saved = true;
         });
@@ -189,5 +189,45 @@ TEST_F(MonthRebuildTest, EntrySavedDuringTheRebuildKeepsItsHours) {
               QStringLiteral("12"));
     EXPECT_EQ(differencesInMarch(), QStringLiteral("0"));
 }
+
+// Months shorter than 31 days: an entry on the next month's 1st belongs to the next month,
+// never to a day past the month's end, and makes no row of its own in the month.
+struct ShortMonthCase {
+    const char *name;
+    int month;
+    int year;
+    const char *rows; // w_id:smena:d<last day>:d29:d30:d31 of workers 106 and 108
+};
+
+std::ostream &operator<<(std::ostream &os, const ShortMonthCase &c) { return os << c.name; }
+
+class ShortMonthRebuildTest : public MonthRebuildTest, public ::testing::WithParamInterface<ShortMonthCase> {};
+
+TEST_P(ShortMonthRebuildTest, TheNextMonthsFirstStaysOutOfTheMonth) {
+    const ShortMonthCase &c = GetParam();
+    const QDate first(c.year, c.month, 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    reportstest::addAll(db, std::vector<Entry>{
+                                Entry{.worker = 108, .shift = 1, .day = last, .hours = 6},
+                                Entry{.worker = 108, .shift = 1, .day = first.addMonths(1), .hours = 9},
+                                Entry{.worker = 106, .shift = 2, .day = first.addMonths(1), .hours = 7},
+                            });
+    db::DataModule dm(db.defaults());
+    const timesheet::MonthRebuilt done = timesheet::rebuildMonth(dm, c.month, c.year);
+    EXPECT_EQ(done.days, last.day());
+    EXPECT_EQ(db.adminValue(QStringLiteral("select string_agg(concat_ws(':', w_id, smena, d%1, d29, d30, d31), ' ' "
+                                           "order by w_id, smena) from accounts_dep.h_tabel where month=%2 and year=%3 "
+                                           "and w_id in (106, 108)")
+                                .arg(last.day())
+                                .arg(c.month)
+                                .arg(c.year)),
+              QString::fromUtf8(c.rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(MonthRebuildTest, ShortMonthRebuildTest,
+                         ::testing::Values(ShortMonthCase{"April", 4, 2021, "108:1:6:0:6:0"},
+                                           ShortMonthCase{"February", 2, 2021, "108:1:6:0:0:0"},
+                                           ShortMonthCase{"LeapFebruary", 2, 2024, "108:1:6:6:0:0"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
-#include "reports/month_rebuild.h"
+#include "timesheet/month_rebuild.h"
 
 #include "db/data_module.h"
+#include "timesheet/month_notice.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
@@ -10,7 +11,7 @@
 
 #include <algorithm>
 
-namespace reports {
+namespace timesheet {
 
 namespace {
 
@@ -69,6 +70,7 @@ MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const Rebuild
     span.insert(QStringLiteral("next"), first.addMonths(1));
     const QString write = writeRowsBeginningIn();
 
+    emit monthNotice().monthChanged(month, year);
     run(kKeepTimesheet, {});
     run(kDeleteMonth, period);
     for (int from = 1; from <= done.days; from += kDaysPerStatement) {
@@ -83,4 +85,4 @@ MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const Rebuild
     return done;
 }
 
-} // namespace reports
+} // namespace timesheet

@@ -9,7 +9,13 @@ namespace db {
 class DataModule;
 }
 
-namespace journal {
+// The hours timesheet (accounts_dep.h_tabel) has its one home in this folder: the upkeep
+// of single days after each saved or deleted entry (here), the rebuild of a whole month
+// (month_rebuild.h), the statements that read it (statements.h) and the notice that a
+// month changed (month_notice.h). Its invariant: for every worker, shift and month with
+// entries there is exactly one row, whose day N holds the sum of the hours of that
+// worker's entries of that shift on day N; no other row exists.
+namespace timesheet {
 
 // Keeps the monthly hours timesheet (accounts_dep.h_tabel) in step with the entries, one
 // day at a time: the day's column of a worker's row for a shift and month holds the sum
@@ -24,7 +30,7 @@ namespace journal {
 // It takes the transaction-scoped timesheet lock of that worker, shift and month before
 // it sums, so two clients keeping the same row up to date at once are serialized and the
 // last one writes a total that includes the other's entry. Call it inside the
-// transaction of the action that changed the entry.
+// transaction of the action that changed the entry. Tells the month's notice.
 void syncTimesheetDay(db::DataModule &dm, qint64 workerId, int shift, const QDate &day);
 
 // One worker's day in one shift of the timesheet.
@@ -37,10 +43,9 @@ struct TimesheetDay {
     bool operator<(const TimesheetDay &o) const { return key() < o.key(); }
 };
 
-// After an entry is saved: the timesheet queries are read afresh when next opened, and
-// the days the save touched (the entry's day, and the day an edit moved it from) are
+// After an entry is saved: the days the save touched (the entry's day, and the day an edit moved it from) are
 // brought up to date, in one order for every client, so two saves never wait for each
 // other's timesheet rows crosswise. Inside the save's transaction.
 void upkeepAfterSave(db::DataModule &dm, std::vector<TimesheetDay> days);
 
-} // namespace journal
+} // namespace timesheet

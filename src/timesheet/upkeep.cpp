@@ -1,10 +1,11 @@
-#include "journal/hours_upkeep.h"
+#include "timesheet/upkeep.h"
 
 #include "db/data_module.h"
+#include "timesheet/month_notice.h"
 
 #include <algorithm>
 
-namespace journal {
+namespace timesheet {
 
 namespace {
 
@@ -32,6 +33,9 @@ void syncTimesheetDay(db::DataModule &dm, qint64 w, int shift, const QDate &day)
                           {QStringLiteral("month"), day.month()},
                           {QStringLiteral("year"), day.year()}};
 
+    // What windows read of the month is stale from here on, whether or not this commits.
+    emit monthNotice().monthChanged(day.month(), day.year());
+
     // Serialize with every other upkeep of this row before reading the entries.
     dm.runControl(kLockRow, {}, row);
 
@@ -57,12 +61,9 @@ void syncTimesheetDay(db::DataModule &dm, qint64 w, int shift, const QDate &day)
 }
 
 void upkeepAfterSave(db::DataModule &dm, std::vector<TimesheetDay> days) {
-    dm.H_Tabel_1.close();
-    dm.H_Tabel_2.close();
-    dm.H_Tabel_3.close();
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
     for (const TimesheetDay &d : days) syncTimesheetDay(dm, d.worker, d.shift, d.date);
 }
 
-} // namespace journal
+} // namespace timesheet
