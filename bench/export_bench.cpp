@@ -9,7 +9,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 #include "timesheet/statements.h"
 
 #include <QApplication>
@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
     xlsRep.setSql(reports::reportQuery(reports::Report::ProductionExport));
 
     QTemporaryDir folder;
-    reports::setSpreadsheetDesk({folder.path(), [](const QString &) { return true; }});
+    exports::setSpreadsheetDesk({folder.path(), [](const QString &) { return true; }});
     platform::MessageRecorder messages;
 
     int timesheetRows = 0, productionRows = 0;

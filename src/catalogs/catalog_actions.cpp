@@ -34,10 +34,6 @@ const QString kDeleteNorm = QStringLiteral("delete from accounts_dep.norm where 
 
 const QString kCnt = QStringLiteral("cnt");
 
-bool counts(db::DataModule &dm, const QString &countStatement, const QVariantMap &params) {
-    return dm.controlValue(countStatement, kCnt, params).asInt64() > 0;
-}
-
 QVariantMap operationParams(const OperationKey &key) {
     return {{QStringLiteral("vid"), key.typeId}, {QStringLiteral("naimen"), key.stage}, {QStringLiteral("i_id"), key.productId}};
 }
@@ -60,7 +56,7 @@ SaveOutcome addOperationType(db::DataModule &dm, const QString &typedName) {
     const QString name = typedName.trimmed();
     if (name.isEmpty()) return SaveOutcome::EmptyName;
     platform::Transaction t(dm.ADO_DB);
-    if (counts(dm, kTypeNameTaken, {{QStringLiteral("name"), name}})) return SaveOutcome::Duplicate;
+    if (dm.IsDuplicate(kTypeNameTaken, {{QStringLiteral("name"), name}})) return SaveOutcome::Duplicate;
     dm.runCommand(kInsertType, {{QStringLiteral("vid"), name}});
     t.commit();
     return SaveOutcome::Saved;
@@ -70,7 +66,7 @@ SaveOutcome renameOperationType(db::DataModule &dm, qint64 typeId, const QString
     const QString name = typedName.trimmed();
     if (name.isEmpty()) return SaveOutcome::EmptyName;
     platform::Transaction t(dm.ADO_DB);
-    if (counts(dm, kTypeNameTakenByOther, {{QStringLiteral("name"), name}, {QStringLiteral("id"), typeId}}))
+    if (dm.IsDuplicate(kTypeNameTakenByOther, {{QStringLiteral("name"), name}, {QStringLiteral("id"), typeId}}))
         return SaveOutcome::Duplicate;
     if (dm.runCommand(kUpdateType, {{QStringLiteral("vid"), name}, {QStringLiteral("id"), typeId}}) == 0)
         return SaveOutcome::Gone;
@@ -82,7 +78,7 @@ void deleteOperationType(db::DataModule &dm, qint64 typeId) { dm.runCommand(kDel
 
 SaveOutcome addOperation(db::DataModule &dm, const OperationKey &key, const QString &firstPrice) {
     platform::Transaction t(dm.ADO_DB);
-    if (counts(dm, kOperationTaken, operationParams(key))) return SaveOutcome::Duplicate;
+    if (dm.IsDuplicate(kOperationTaken, operationParams(key))) return SaveOutcome::Duplicate;
     const double price = platform::toDouble(firstPrice);
     platform::Command &ins = dm.Oper_ins;
     ins.setParam(QStringLiteral("oper_vid"), key.typeId);
@@ -98,7 +94,7 @@ SaveOutcome changeOperation(db::DataModule &dm, qint64 operId, const OperationKe
     platform::Transaction t(dm.ADO_DB);
     QVariantMap params = operationParams(key);
     params.insert(QStringLiteral("id"), operId);
-    if (counts(dm, kOperationTakenByOther, params)) return SaveOutcome::Duplicate;
+    if (dm.IsDuplicate(kOperationTakenByOther, params)) return SaveOutcome::Duplicate;
     platform::Command &ed = dm.Oper_ed;
     ed.setParam(QStringLiteral("oper_vid"), key.typeId);
     ed.setParam(QStringLiteral("naimen"), key.stage);

@@ -5,13 +5,13 @@
 #include "catalogs/operation_editor.h"
 #include "db/data_module.h"
 #include "db/statements.h"
+#include "exports/operations_export.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
 #include "platform/widgets/search_box.h"
-#include "reports/exports.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -266,7 +266,7 @@ void OperationsWindow::exportToSpreadsheet() {
         } closer{XLS_Rep};
         XLS_Rep.close();
         XLS_Rep.open();
-        reports::exportOperations(XLS_Rep);
+        exports::exportOperations(XLS_Rep);
     });
 }
 

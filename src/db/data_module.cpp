@@ -2,7 +2,6 @@
 
 #include "db/refusals.h"
 #include "db/statements.h"
-#include "platform/widgets/messages.h"
 
 namespace db {
 
@@ -40,10 +39,8 @@ platform::Dataset &DataModule::journalQuery(int shift) {
     }
 }
 
-bool DataModule::IsDuplicate(const QString &statement, const QString &message) {
-    const bool duplicate = controlValue(statement, QStringLiteral("cnt")).asInt() > 0;
-    if (duplicate) platform::errorBox(message);
-    return duplicate;
+bool DataModule::IsDuplicate(const QString &statement, const QVariantMap &params) {
+    return controlValue(statement, QStringLiteral("cnt"), params).asInt64() > 0;
 }
 
 void DataModule::runControl(const QString &statement, const std::function<void(platform::Dataset &)> &read,

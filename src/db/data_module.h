@@ -21,9 +21,10 @@ public:
 
     const ConnectionDefaults &defaults() const { return defaults_; }
 
-    // Runs the count statement S on Control; when its cnt is above 0, shows M in an error
-    // box and answers true.
-    bool IsDuplicate(const QString &statement, const QString &message);
+    // Runs the count statement on Control with its parameters and answers whether its cnt
+    // is above 0: the thing exists already. The catalog actions ask it before they write;
+    // the window that called the action says so in its own words.
+    bool IsDuplicate(const QString &statement, const QVariantMap &params = {});
 
     // The scratch query Control, used the one way every user of it needs: its text is
     // replaced by statement, the parameters are bound, it opens, read (when given) gets the

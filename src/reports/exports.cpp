@@ -1,11 +1,11 @@
 #include "reports/exports.h"
 
 #include "db/statements.h"
+#include "exports/spreadsheet.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field_value.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/guard.h"
-#include "reports/spreadsheet.h"
 
 #include <QCoreApplication>
 
@@ -13,29 +13,13 @@
 
 namespace reports {
 
+using exports::Column;
+using exports::generalForm;
+using exports::kSheet;
+using exports::reportProgress;
+using exports::Spreadsheet;
+
 namespace {
-
-// A field of the exported dataset, found once by name and read on every row.
-class Column {
-public:
-    Column(const platform::Dataset &d, const QString &name) : d_(d), name_(name), index_(d.fieldIndex(name)) {
-        if (index_ < 0) d.field(name); // the dataset's own error for a field it lacks
-    }
-    platform::FieldValue value() const { return platform::FieldValue(name_, d_.valueAt(d_.recNo() - 1, index_)); }
-
-private:
-    const platform::Dataset &d_;
-    QString name_;
-    int index_;
-};
-
-// A number in general form ("2,5", "1E-05"); empty when the database holds none, so that
-// a missing price or mass is not shown as 0.
-QString generalForm(const platform::FieldValue &v) { return v.isNull() ? QString() : platform::formatNumber(v.asDouble()); }
-
-void report(const ExportProgress &progress, int done, int total) {
-    if (progress) progress(exportProgressCaption(done, total));
-}
 
 // Operation type with the colour of the work: primer, or a paint colour by number.
 QString operationWithColour(const QString &vid, int color) {
@@ -53,13 +37,7 @@ QString productKindText(ProductKind kind) {
     return {};
 }
 
-constexpr int kSheet = 1;
-
 } // namespace
-
-QString exportProgressCaption(int done, int total) {
-    return QStringLiteral("Excel (") + QString::number(done) + QStringLiteral(" из ") + QString::number(total) + u')';
-}
 
 void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const ExportProgress &progress) {
     platform::Hourglass hourglass;
@@ -68,7 +46,7 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
     excel.ExcelShow(false);
 
     const int total = H_Tabel.recordCount();
-    report(progress, 0, total);
+    reportProgress(progress, 0, total);
 
     // Flags in the order text format, fit column, bold.
     excel.ExcelWriteCell(kSheet, 1, 1, period, true, true, true);
@@ -91,7 +69,7 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
         }
         excel.ExcelWriteCell(kSheet, 33, row, QString::number(sum), false, true, false);
         ++row;
-        report(progress, ++done, total);
+        reportProgress(progress, ++done, total);
         QCoreApplication::processEvents();
     }
     excel.ExcelShow(true);
@@ -109,7 +87,7 @@ void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const Ex
     if (excel.ExcelOpen(QString()) == -1) return;
 
     const int total = XLS_Rep.recordCount();
-    report(progress, 0, total);
+    reportProgress(progress, 0, total);
 
     excel.ExcelWriteValue(kSheet, 1, 1, QStringLiteral("Наименование"));
     excel.ExcelWriteValue(kSheet, 2, 1, QStringLiteral("Операция"));
@@ -130,30 +108,7 @@ void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const Ex
         // Pieces in general form like the mass: brigade shares and halves are not cut off.
         excel.ExcelWriteValue(kSheet, 5, row, generalForm(kolvo.value()));
         ++row;
-        report(progress, ++done, total);
-    }
-    excel.ExcelShow(true);
-}
-
-void exportOperations(platform::Dataset &XLS_Rep) {
-    platform::Hourglass hourglass;
-    Spreadsheet excel(QStringLiteral("Операции ") + platform::formatDate(platform::Clock::today()));
-    if (excel.ExcelOpen(QString()) == -1) return;
-
-    excel.ExcelWriteValue(kSheet, 1, 1, QStringLiteral("Марка"));
-    excel.ExcelWriteValue(kSheet, 2, 1, QStringLiteral("Операция"));
-    excel.ExcelWriteValue(kSheet, 3, 1, QStringLiteral("Цена"));
-    excel.ExcelWriteValue(kSheet, 4, 1, QStringLiteral("Вид"));
-
-    const Column marka(XLS_Rep, QStringLiteral("MARKA")), vid(XLS_Rep, QStringLiteral("VID")),
-        cena(XLS_Rep, QStringLiteral("cena")), naimen(XLS_Rep, QStringLiteral("naimen"));
-    int row = 2;
-    for (XLS_Rep.first(); !XLS_Rep.eof(); XLS_Rep.next()) {
-        excel.ExcelWriteValue(kSheet, 1, row, marka.value().asString());
-        excel.ExcelWriteValue(kSheet, 2, row, vid.value().asString());
-        excel.ExcelWriteValue(kSheet, 3, row, generalForm(cena.value()));
-        excel.ExcelWriteValue(kSheet, 4, row, db::stageText(naimen.value().asInt()));
-        ++row;
+        reportProgress(progress, ++done, total);
     }
     excel.ExcelShow(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exports/export_kit.h"
 #include "reports/report_statements.h"
 
 #include <QDate>
@@ -13,11 +14,8 @@ class Dataset;
 
 namespace reports {
 
-// The caption of an export button while it runs: "Excel (3 из 12)".
-QString exportProgressCaption(int done, int total);
-
-// Receives the export button's caption as the export goes on.
-using ExportProgress = std::function<void(const QString &caption)>;
+using exports::ExportProgress;
+using exports::exportProgressCaption;
 
 // Each export reads a dataset that its window has prepared and opened, writes its rows into
 // a new workbook from the first row on and shows the workbook; the window closes the
@@ -38,8 +36,5 @@ void exportProduction(platform::Dataset &XLS_Rep, const QString &title, const Ex
 // "Отчет по продукции (Заготовки) с 01.03.2021 по 01.04.2021": the period as the window
 // shows it and the product kind (all products are not named).
 QString productionExportTitle(const QDate &from, const QDate &to, ProductKind kind);
-
-// The operations with their older single price: the operations window's XLS_Rep, opened.
-void exportOperations(platform::Dataset &XLS_Rep);
 
 } // namespace reports

@@ -2,7 +2,7 @@
 // back from the written workbook.
 #include "catalog_fixture.h"
 #include "platform/widgets/clock.h"
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 #include "support/xlsx_reader.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         CatalogFixture::SetUp();
         platform::Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
-        reports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
+        exports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
                                          shown << path;
                                          return true;
                                      }});
@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         f().Form4->hide();
         dm().Oper.close();
-        reports::setSpreadsheetDesk({});
+        exports::setSpreadsheetDesk({});
         platform::Clock::setFixed({});
         CatalogFixture::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(OperationsExportTest, EveryOperationWithItsOlderPriceWhateverTheSearch) {
 }
 
 TEST_F(OperationsExportTest, NoPlaceForTheWorkbookIsReportedAndTheQueryClosed) {
-    reports::setSpreadsheetDesk({QStringLiteral("/proc/kolvan-no-such-place"), [this](const QString &path) {
+    exports::setSpreadsheetDesk({QStringLiteral("/proc/kolvan-no-such-place"), [this](const QString &path) {
                                      shown << path;
                                      return true;
                                  }});

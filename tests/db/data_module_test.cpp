@@ -51,19 +51,18 @@ TEST_F(DataModuleTest, OpensAtCreationWithTheDefaultConnectionText) {
         EXPECT_FALSE(q->isOpen()) << q->objectName().toStdString();
 }
 
-TEST_F(DataModuleTest, IsDuplicateShowsTheMessageOnlyForAPositiveCount) {
+TEST_F(DataModuleTest, IsDuplicateAnswersWhetherTheCountIsPositiveAndShowsNothing) {
     testsupport::seedCatalog(db);
     db::DataModule dm(db.defaults());
     platform::MessageRecorder rec;
-    EXPECT_FALSE(dm.IsDuplicate(QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)='ШТАМПОВКА'"),
-                                QStringLiteral("Такая операция уже заведена!")));
-    EXPECT_TRUE(rec.boxes().empty());
-    EXPECT_TRUE(dm.IsDuplicate(QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper"),
-                               QStringLiteral("Такая операция уже заведена!")));
-    ASSERT_EQ(rec.boxes().size(), 1u);
-    EXPECT_EQ(rec.boxes()[0].kind, platform::BoxKind::Error);
-    EXPECT_EQ(rec.boxes()[0].caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(rec.boxes()[0].text, QStringLiteral("Такая операция уже заведена!"));
+    const QString sameName =
+        QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper where upper(vid)=upper(:name)");
+    EXPECT_FALSE(dm.IsDuplicate(sameName, {{QStringLiteral("name"), QStringLiteral("Штамповка")}}));
+    EXPECT_TRUE(dm.IsDuplicate(sameName, {{QStringLiteral("name"), QStringLiteral("покраска")}}));
+    EXPECT_TRUE(dm.IsDuplicate(QStringLiteral("select count(*) as cnt from accounts_dep.vid_oper")));
+    // A quote in the name is part of the value, bound, never statement text.
+    EXPECT_FALSE(dm.IsDuplicate(sameName, {{QStringLiteral("name"), QStringLiteral("Покраска' or '1'='1")}}));
+    EXPECT_TRUE(rec.boxes().empty()) << "the window that asked says so in its own words";
     EXPECT_FALSE(dm.Control.isOpen());
 }
 

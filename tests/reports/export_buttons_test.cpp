@@ -2,7 +2,7 @@
 // caption showing the progress, and the timesheet window's other actions kept from
 // starting while its export runs.
 #include "reports/reports_window.h"
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 #include "reports/timesheet_window.h"
 #include "reports_fixture.h"
 #include "support/xlsx_reader.h"
@@ -25,13 +25,13 @@ class ExportButtonsTest : public reportstest::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        reports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
+        exports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
                                          shown << path;
                                          return true;
                                      }});
     }
     void TearDown() override {
-        reports::setSpreadsheetDesk({});
+        exports::setSpreadsheetDesk({});
         ProgramFixture::TearDown();
     }
     testsupport::XlsxSheet onlyWorkbook() {

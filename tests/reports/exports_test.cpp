@@ -4,7 +4,7 @@
 #include "platform/data/dataset.h"
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 #include "support/builders.h"
 #include "support/test_db.h"
 #include "support/xlsx_reader.h"
@@ -34,7 +34,7 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::seedCatalog(db);
-        reports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
+        exports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
                                          shown << path;
                                          return true;
                                      }});
@@ -42,7 +42,7 @@ protected:
         production.setSql(reports::reportQuery(reports::Report::ProductionExport));
     }
     void TearDown() override {
-        reports::setSpreadsheetDesk({});
+        exports::setSpreadsheetDesk({});
     }
 
     reports::ExportProgress recordCaptions() {
@@ -296,7 +296,7 @@ TEST_F(ProductionExportTest, WrittenUnderTheRussianNumericLocaleTheWorkbookOpens
 }
 
 TEST_F(ProductionExportTest, NoPlaceForTheFileStopsBeforeTheProgress) {
-    reports::setSpreadsheetDesk({QStringLiteral("/proc/kolvan-no-such-place"), [this](const QString &p) {
+    exports::setSpreadsheetDesk({QStringLiteral("/proc/kolvan-no-such-place"), [this](const QString &p) {
                                      shown << p;
                                      return true;
                                  }});

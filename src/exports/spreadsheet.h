@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace reports {
+namespace exports {
 
 // Where exported workbooks are written and how they are shown. The program writes into the
 // user's documents folder and shows a workbook with the desktop's default application for
@@ -83,4 +83,4 @@ private:
 // stand in a file name become "_".
 QString freeWorkbookPath(const QString &folder, const QString &title);
 
-} // namespace reports
+} // namespace exports

@@ -1,4 +1,4 @@
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 
 #include "platform/widgets/messages.h"
 
@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace reports {
+namespace exports {
 
 namespace {
 
@@ -170,4 +170,4 @@ int Spreadsheet::ExcelWriteCell(int sheet, int column, int row, const QString &t
     return 1;
 }
 
-} // namespace reports
+} // namespace exports

@@ -1,5 +1,5 @@
 // The spreadsheet operations of the exports: results, boxes, the file and its name.
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 #include "platform/widgets/messages.h"
 #include "support/xlsx_reader.h"
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using reports::Spreadsheet;
+using exports::Spreadsheet;
 
 namespace {
 
@@ -19,9 +19,9 @@ const QString kCannotOpenFile = QStringLiteral("Ошибка открытия ф
 class SpreadsheetTest : public ::testing::Test {
 protected:
     void SetUp() override { useFolder(dir.path()); }
-    void TearDown() override { reports::setSpreadsheetDesk({}); }
+    void TearDown() override { exports::setSpreadsheetDesk({}); }
     void useFolder(const QString &folder) {
-        reports::setSpreadsheetDesk({folder, [this](const QString &path) {
+        exports::setSpreadsheetDesk({folder, [this](const QString &path) {
                                          shown << path;
                                          return opens;
                                      }});
@@ -83,9 +83,9 @@ TEST_F(SpreadsheetTest, AnEarlierFileIsNeverOverwritten) {
 }
 
 TEST_F(SpreadsheetTest, TitlesBecomeFileNames) {
-    EXPECT_EQ(reports::freeWorkbookPath(dir.path(), QStringLiteral("Отчет 01.03.2021/01.04.2021: \"все\"")),
+    EXPECT_EQ(exports::freeWorkbookPath(dir.path(), QStringLiteral("Отчет 01.03.2021/01.04.2021: \"все\"")),
               dir.filePath(QStringLiteral("Отчет 01.03.2021_01.04.2021_ _все_.xlsx")));
-    EXPECT_EQ(reports::freeWorkbookPath(dir.path(), QStringLiteral("  ")), dir.filePath(QStringLiteral("Книга.xlsx")));
+    EXPECT_EQ(exports::freeWorkbookPath(dir.path(), QStringLiteral("  ")), dir.filePath(QStringLiteral("Книга.xlsx")));
 }
 
 TEST_F(SpreadsheetTest, NoFolderForTheFileStopsTheExportAtTheStart) {
@@ -144,7 +144,7 @@ class DesktopOpenerTest : public SpreadsheetTest {
 protected:
     void SetUp() override {
         SpreadsheetTest::SetUp();
-        reports::setSpreadsheetDesk({dir.path(), {}});
+        exports::setSpreadsheetDesk({dir.path(), {}});
         qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
     }
     void TearDown() override {
@@ -176,7 +176,7 @@ TEST_F(DesktopOpenerTest, AskTheDesktopWhetherAnApplicationTakesSpreadsheets) {
              Case{"echo xdg-mime: failed >&2; exit 4\n", true}, // cannot tell: the opener decides
          }) {
         xdgMime(c.xdgMime);
-        EXPECT_EQ(reports::desktopHasSpreadsheetApplication(), c.expected) << c.xdgMime;
+        EXPECT_EQ(exports::desktopHasSpreadsheetApplication(), c.expected) << c.xdgMime;
     }
 }
 
