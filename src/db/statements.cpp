@@ -65,15 +65,4 @@ QString operQuery() {
 
 QString vidOperQuery() { return QStringLiteral("select * from accounts_dep.VID_OPER order by vid"); }
 
-QString productionExportQuery() {
-    return QStringList{
-        QStringLiteral("select sum(smena.kol_vo-smena.brak) as kolvo, vid_oper.vid,"),
-        QStringLiteral("izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass "),
-        QStringLiteral("from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where "
-                       "izdel.id=smena.i_id and vid_oper.id=oper.vid"),
-        QStringLiteral("and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 "),
-        QStringLiteral("group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom"),
-    }.join(u'\n');
-}
-
 } // namespace db

@@ -2,7 +2,11 @@
 
 #include <QString>
 
-// Statement texts that more than one window uses, exactly as they run.
+// The statements of the data module's shared datasets (the journal of each shift, the
+// workers, products, operations and operation types) and the expressions and texts that
+// several folders put into statements or show, exactly as they run. A window's own
+// statements sit at the top of its file; the timesheet's in timesheet/, the reports' in
+// their registry rows.
 namespace db {
 
 // Product stage as text: 0 finished product, any other value blanks.
@@ -24,8 +28,5 @@ QString workersQuery();
 QString izdelQuery();
 QString operQuery();
 QString vidOperQuery();
-// Good pieces and their mass per product, colour, stage and operation type of a period
-// (parameters data1 included, data2 not): the production export of the reports window.
-QString productionExportQuery();
 
 } // namespace db

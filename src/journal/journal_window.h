@@ -88,11 +88,11 @@ public:
     QAction *summaryReportsAction;  // "Сводные отчеты"
     QAction *exitAction;            // "Выход"
 
-    // Windows the journal opens, set at start-up.
+    // Windows the journal opens from its menu and its buttons; the composition root
+    // (app/forms) sets them at start-up.
     catalogs::OperationTypesWindow *operationTypesWindow = nullptr; // "Операции"
     catalogs::OperationsWindow *operationsWindow = nullptr;         // "Цены"
     catalogs::ProductionCalendarWindow *calendarWindow = nullptr;   // "Внеурочное"
-    // Windows the menu opens, set by the composition root.
     reports::TimesheetWindow *timesheetWindow = nullptr;
     reports::ReportsWindow *reportsWindow = nullptr;
     EntryDialog *entryDialog = nullptr;                             // the entry dialog

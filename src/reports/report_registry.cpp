@@ -1,6 +1,5 @@
 #include "reports/report_registry.h"
 
-#include "db/statements.h"
 #include "reports/report_layouts.h"
 
 #include <algorithm>
@@ -68,7 +67,13 @@ order by s_number, izdel.nom,marka, vid_oper.vid, oper.naimen)"),
                     requisitionsDetailReport,
                     {}});
     rows.push_back({Report::ProductionExport, kProductsName, QString(), QStringLiteral("XLS_Rep"),
-                    db::productionExportQuery(), {}, exportProduction});
+                    // Good pieces and their mass per product, colour, stage and operation type.
+                    QStringLiteral(R"(select sum(smena.kol_vo-smena.brak) as kolvo, vid_oper.vid,
+izdel.nom, oper.naimen, color,izdel.massa*sum(smena.kol_vo-smena.brak) as mass
+from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where izdel.id=smena.i_id and vid_oper.id=oper.vid
+and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1
+group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom)"),
+                    {}, exportProduction});
     return rows;
 }
 

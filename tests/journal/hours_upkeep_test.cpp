@@ -1,6 +1,6 @@
 #include "db/data_module.h"
 #include "timesheet/upkeep.h"
-#include "journal/row_actions.h"
+#include "journal/entry_row_actions.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
 #include "support/builders.h"

@@ -1,4 +1,4 @@
-#include "journal/row_actions.h"
+#include "journal/entry_row_actions.h"
 
 #include "db/data_module.h"
 #include "timesheet/upkeep.h"

@@ -6,8 +6,9 @@ namespace db {
 class DataModule;
 }
 
-// The journal's row actions, without a window: each runs its statements in one
-// transaction on the data module's connection and says how it ended.
+// The actions on an entry as a row of the journal, deleting and accepting it, without a
+// window: each runs its statements in one transaction on the data module's connection and
+// says how it ended.
 namespace journal {
 
 enum class DeleteOutcome {

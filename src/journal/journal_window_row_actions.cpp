@@ -2,7 +2,7 @@
 // under the cursor, and the double-click.
 #include "db/data_module.h"
 #include "journal/journal_window.h"
-#include "journal/row_actions.h"
+#include "journal/entry_row_actions.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
