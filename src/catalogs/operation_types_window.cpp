@@ -3,6 +3,7 @@
 #include "catalogs/catalog_actions.h"
 #include "catalogs/operation_type_editor.h"
 #include "db/data_module.h"
+#include "platform/data/afterwards.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
@@ -67,18 +68,14 @@ void OperationTypesWindow::prepareCatalog() {
 }
 
 std::optional<PickedOperationType> OperationTypesWindow::pick() {
-    struct Afterwards {
-        OperationTypesWindow *w;
-        ~Afterwards() {
-            w->changeButton->setDefault(false);
-            w->searchEdit->hide();
-            w->dm_.Vid_oper.setFiltered(false);
-            w->dm_.Vid_oper.close();
-        }
-    };
     Tag = 1;
     dm_.Vid_oper.open();
-    Afterwards afterwards{this};
+    platform::Afterwards afterwards([this] {
+        changeButton->setDefault(false);
+        searchEdit->hide();
+        dm_.Vid_oper.setFiltered(false);
+        dm_.Vid_oper.close();
+    });
     changeButton->setText(QStringLiteral("Выбрать"));
     form::makeDefault(changeButton);
     addButton->hide();

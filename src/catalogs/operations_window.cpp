@@ -6,6 +6,7 @@
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "exports/operations_export.h"
+#include "platform/data/afterwards.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
@@ -129,19 +130,15 @@ void OperationsWindow::prepareCatalog() {
 
 std::optional<PickedOperation> OperationsWindow::pick(std::optional<qint64> lineProduct,
                                                       std::optional<qint64> positionOn) {
-    struct Afterwards {
-        OperationsWindow *w;
-        ~Afterwards() {
-            w->changeButton->setDefault(false);
-            w->dm_.Oper.setFiltered(false);
-        }
-    };
     Tag = 1;
     lineProduct_ = lineProduct;
     platform::Dataset &oper = dm_.Oper;
     // Built before the filter is set: a list that cannot be read leaves no filter behind
     // to narrow the catalog's next opening.
-    Afterwards afterwards{this};
+    platform::Afterwards afterwards([this] {
+        changeButton->setDefault(false);
+        dm_.Oper.setFiltered(false);
+    });
     oper.setFilter(QStringLiteral("i_id=%1").arg(lineProduct.value_or(0)));
     oper.setFiltered(true);
     // A fresh list: operations and prices may have changed since the last choice.
@@ -260,10 +257,7 @@ void OperationsWindow::openNorms() {
 
 void OperationsWindow::exportToSpreadsheet() {
     platform::guarded([this] {
-        struct Closer {
-            platform::Dataset &q;
-            ~Closer() { q.close(); }
-        } closer{XLS_Rep};
+        platform::Afterwards closer([this] { XLS_Rep.close(); });
         XLS_Rep.close();
         XLS_Rep.open();
         exports::exportOperations(XLS_Rep);

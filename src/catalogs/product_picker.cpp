@@ -1,6 +1,7 @@
 #include "catalogs/product_picker.h"
 
 #include "db/data_module.h"
+#include "platform/data/afterwards.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
@@ -50,15 +51,11 @@ ProductPicker::ProductPicker(db::DataModule &dm, QWidget *parent) : ActivatedDia
 }
 
 std::optional<PickedProduct> ProductPicker::pick() {
-    struct Afterwards {
-        ProductPicker *w;
-        ~Afterwards() {
-            w->searchEdit->hide();
-            w->dm_.Izdel.close();
-        }
-    };
     dm_.Izdel.open();
-    Afterwards afterwards{this};
+    platform::Afterwards afterwards([this] {
+        searchEdit->hide();
+        dm_.Izdel.close();
+    });
     searchEdit->startEmpty();
     picked_.reset();
     exec();

@@ -2,6 +2,7 @@
 
 #include "db/refusals.h"
 #include "db/statements.h"
+#include "platform/data/afterwards.h"
 
 namespace db {
 
@@ -45,10 +46,7 @@ bool DataModule::IsDuplicate(const QString &statement, const QVariantMap &params
 
 void DataModule::runControl(const QString &statement, const std::function<void(platform::Dataset &)> &read,
                             const QVariantMap &params) {
-    struct Closer {
-        platform::Dataset &q;
-        ~Closer() { q.close(); }
-    } closer{Control};
+    platform::Afterwards closer([this] { Control.close(); });
     Control.close();
     Control.clearSql();
     Control.params().clear();

@@ -1,6 +1,7 @@
 #include "reports/reports_window.h"
 
 #include "db/data_module.h"
+#include "platform/data/afterwards.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
@@ -176,10 +177,7 @@ platform::Dataset &ReportsWindow::query(Report report) { return *queries_.at(rep
 
 void ReportsWindow::withQuery(Report report, const std::function<void(platform::Dataset &)> &step) {
     platform::Dataset &q = query(report);
-    struct Closer {
-        platform::Dataset &q;
-        ~Closer() { q.close(); }
-    } closer{q};
+    platform::Afterwards closer([&q] { q.close(); });
     q.close();
     prepareReportQuery(q, from(), to(), productKind());
     q.open();

@@ -3,6 +3,7 @@
 #include "db/calendar.h"
 #include "db/data_module.h"
 #include "db/statements.h"
+#include "platform/data/afterwards.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
@@ -264,10 +265,7 @@ void TimesheetWindow::rebuild() {
         progressBar->setRange(1, QDate(y, m, 1).daysInMonth());
         progressBar->setValue(1);
         progressBar->show();
-        struct HideBar {
-            QProgressBar *bar;
-            ~HideBar() { bar->hide(); }
-        } hideBar{progressBar};
+        platform::Afterwards hideBar([this] { progressBar->hide(); });
         platform::Hourglass hourglass;
         timesheet::rebuildMonth(dm_, m, y, [this](int day, int) {
             progressBar->setValue(day);
@@ -279,10 +277,7 @@ void TimesheetWindow::rebuild() {
 }
 
 void TimesheetWindow::withAllShifts(const std::function<void()> &step) {
-    struct Closer {
-        platform::Dataset &q;
-        ~Closer() { q.close(); }
-    } closer{H_Tabel};
+    platform::Afterwards closer([this] { H_Tabel.close(); });
     H_Tabel.close();
     H_Tabel.setParam(QStringLiteral("mnth"), month());
     H_Tabel.setParam(QStringLiteral("yea"), year());
