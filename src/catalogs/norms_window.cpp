@@ -34,9 +34,7 @@ QString negativeRefusal(NormColumn column) {
 
 NormsWindow::NormsWindow(db::DataModule &dm, QWidget *parent)
     : ActivatedDialog(parent), norm(dm.ADO_DB, QStringLiteral("norm")), dm_(dm) {
-    setObjectName(QStringLiteral("TForm22"));
-    setWindowTitle(QStringLiteral("Норматив"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm22"), QStringLiteral("Норматив"));
     norm.setSql(kOperationNorms);
 
     // The norms.

@@ -20,8 +20,7 @@ namespace catalogs {
 namespace form = platform::form;
 
 OperationEditor::OperationEditor(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TForm10"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm10"));
 
     // The group "Цена операции": product, type, stage, price.
     auto *group = form::named<QGroupBox>(this, QStringLiteral("GroupBox1"), QStringLiteral("Цена операции"));

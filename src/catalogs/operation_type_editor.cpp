@@ -14,8 +14,7 @@ namespace catalogs {
 namespace form = platform::form;
 
 OperationTypeEditor::OperationTypeEditor(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TForm9"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm9"));
 
     // The name.
     auto *group = form::named<QGroupBox>(this, QStringLiteral("GroupBox1"), QStringLiteral("Вид операции"));

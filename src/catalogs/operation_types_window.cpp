@@ -18,9 +18,7 @@ namespace catalogs {
 namespace form = platform::form;
 
 OperationTypesWindow::OperationTypesWindow(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TForm8"));
-    setWindowTitle(QStringLiteral("Виды операций"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm8"), QStringLiteral("Виды операций"));
 
     auto *root = form::rootColumn(this);
     root->addWidget(buildGrid(), 1);

@@ -64,10 +64,8 @@ QString operationsFilter(std::optional<qint64> lineProduct, const QString &typed
 
 OperationsWindow::OperationsWindow(db::DataModule &dm, QWidget *parent)
     : ActivatedDialog(parent), XLS_Rep(dm.ADO_DB, QStringLiteral("XLS_Rep")), dm_(dm) {
-    setObjectName(QStringLiteral("TForm4"));
+    form::window(this, QStringLiteral("TForm4"), QStringLiteral("Операции"));
     XLS_Rep.setSql(kOperationsExport);
-    setWindowTitle(QStringLiteral("Операции"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto *root = form::rootColumn(this);
     root->addWidget(buildGrid(), 1);

@@ -15,9 +15,7 @@ namespace catalogs {
 namespace form = platform::form;
 
 ProductPicker::ProductPicker(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TForm3"));
-    setWindowTitle(QStringLiteral("Изделия"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm3"), QStringLiteral("Изделия"));
 
     // The products.
     grid = form::named<platform::DataGrid>(this, QStringLiteral("DBGrid1"));

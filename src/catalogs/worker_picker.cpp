@@ -14,9 +14,7 @@ namespace catalogs {
 namespace form = platform::form;
 
 WorkerPicker::WorkerPicker(db::DataModule &dm, QWidget *parent) : ActivatedDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TForm5"));
-    setWindowTitle(QStringLiteral("Список рабочих"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm5"), QStringLiteral("Список рабочих"));
 
     auto *root = form::rootColumn(this);
     root->addWidget(buildGrid(), 1);

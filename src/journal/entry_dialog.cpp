@@ -109,9 +109,7 @@ EntryDialog::EntryDialog(db::DataModule &dm, QWidget *parent)
       v_mnf_requisition_item(dm.ADO_DB, QStringLiteral("v_mnf_requisition_item")),
       smena_gds_use(dm.ADO_DB, QStringLiteral("smena_gds_use")), fio_smena_gds(dm.ADO_DB, QStringLiteral("fio_smena_gds")),
       dm_(dm) {
-    setObjectName(QStringLiteral("TForm11"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm11"), {}, form::Frame::FixedDialog);
     v_mnf_requisition.setSql(kRequisitions);
     v_mnf_requisition_item.setSql(kRequisitionLines);
     v_mnf_requisition_item.setFilter(kNoLines);

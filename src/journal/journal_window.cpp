@@ -66,11 +66,7 @@ std::vector<platform::GridColumn> journalColumns() {
 } // namespace
 
 JournalWindow::JournalWindow(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Табель"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm1"), QStringLiteral("Табель"), form::Frame::MainWindow);
 
     auto *root = form::rootColumn(this);
     buildMenu();

@@ -42,10 +42,7 @@ MaterialWindow::MaterialWindow(db::DataModule &dm, QWidget *parent)
     : QDialog(parent), v_cmn_gds_in(dm.ADO_DB, QStringLiteral("v_cmn_gds_in")),
       v_id_cons_use(dm.ADO_DB, QStringLiteral("v_id_cons_use")), gds_attr(dm.ADO_DB, QStringLiteral("gds_attr")),
       dm_(dm) {
-    setObjectName(QStringLiteral("TForm24"));
-    setWindowTitle(QStringLiteral("Материал"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm24"), QStringLiteral("Материал"), form::Frame::FixedDialog);
     v_cmn_gds_in.setSql(kGoods);
     v_id_cons_use.setSql(kBatches);
     v_id_cons_use.setParam(QStringLiteral("id"), 0);

@@ -20,9 +20,7 @@ namespace form = platform::form;
 
 LoginWindow::LoginWindow(db::DataModule &dm, const QStringList &arguments, QWidget *parent)
     : QDialog(parent), dm_(dm), arguments_(arguments) {
-    setObjectName(QStringLiteral("TForm23"));
-    setWindowTitle(QStringLiteral("Авторизация"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm23"), QStringLiteral("Авторизация"));
     BuildMajor = KOLVAN_VERSION_MAJOR;
     BuildMinor = KOLVAN_VERSION_MINOR;
 

@@ -58,11 +58,7 @@ ReportsWindow::ReportsWindow(db::DataModule &dm, QWidget *parent)
       dm_(dm),
       queries_(queriesOf(dm.ADO_DB)),
       XLS_Rep(*queries_.at(Report::ProductionExport)) {
-    setObjectName(QStringLiteral("TForm18"));
-    setWindowTitle(QStringLiteral("Отчеты"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm18"), QStringLiteral("Отчеты"), form::Frame::FixedDialogWithMenu);
     showReport = [this](Report r, platform::Dataset &q, const QString &title) {
         platform::previewReport(printedReport(r, title), q, this);
     };

@@ -97,11 +97,7 @@ CellLook dayCellLook(int value, const DayColumn &column) {
 
 TimesheetWindow::TimesheetWindow(db::DataModule &dm, QWidget *parent)
     : QDialog(parent), dm_(dm), H_Tabel(dm.ADO_DB, QStringLiteral("H_Tabel")) {
-    setObjectName(QStringLiteral("TForm19"));
-    setWindowTitle(QStringLiteral("Табель по времени"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm19"), QStringLiteral("Табель по времени"), form::Frame::FixedDialogWithMenu);
     H_Tabel.setSql(timesheet::hTabelQuery());
     for (int shift = 1; shift <= 3; ++shift) shiftView(shift).setSql(timesheet::hTabelShiftQuery(shift));
     // Whatever changed a month, the shifts are read afresh when next shown.

@@ -82,6 +82,28 @@ void cancelsWith(QDialog *window, QPushButton *b) {
     });
 }
 
+void window(QWidget *w, const QString &formName, const QString &caption, Frame frame) {
+    w->setObjectName(formName);
+    if (!caption.isEmpty()) w->setWindowTitle(caption);
+    constexpr Qt::WindowFlags fixedDialog =
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    switch (frame) {
+    case Frame::AsIs:
+        break;
+    case Frame::FixedDialog:
+        w->setWindowFlags(fixedDialog);
+        break;
+    case Frame::FixedDialogWithMenu:
+        w->setWindowFlags(fixedDialog | Qt::WindowSystemMenuHint);
+        break;
+    case Frame::MainWindow:
+        w->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        break;
+    }
+    w->setFont(QFont(QStringLiteral("Tahoma"), 8));
+}
+
 void tabOrder(std::initializer_list<QWidget *> widgets) {
     QWidget *prev = nullptr;
     for (QWidget *w : widgets) {

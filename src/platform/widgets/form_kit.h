@@ -73,6 +73,17 @@ void makeDefault(QPushButton *b);
 // Escape in window presses b (instead of just closing the window).
 void cancelsWith(QDialog *window, QPushButton *b);
 
+// The frame of a window: the buttons of its title bar and whether it can be resized.
+enum class Frame {
+    AsIs,         // the platform's default for the widget
+    FixedDialog,  // a dialog of fixed size with a title and a close box
+    FixedDialogWithMenu, // as FixedDialog, with the system menu
+    MainWindow,   // a top-level window of fixed size that can be minimized
+};
+// What every window sets first: its form name (objectName), its caption when given, its
+// frame and the program's window font (Tahoma 8).
+void window(QWidget *w, const QString &formName, const QString &caption = {}, Frame frame = Frame::AsIs);
+
 // Sets the tab order of the listed widgets, first to last.
 void tabOrder(std::initializer_list<QWidget *> widgets);
 
