@@ -27,12 +27,10 @@ namespace {
 
 const QString kProductMark = QStringLiteral("select marka from accounts_dep.izdel where id=:id");
 // XLS_Rep: the older single price of every operation, by mark, type and stage.
-const QString kOperationsExport = QStringList{
-    QStringLiteral("select izdel.MARKA, vid_oper.VID, oper.NAIMEN, iif(naimen=0,'Готовая продукция','Заготовки') as nmn, "
-                   "oper.CENA, oper.id, oper.i_id,"),
-    QStringLiteral(" oper.VID as oper_vid from OPER,IZDEL,VID_OPER where OPER.i_id=IZDEL.id "),
-    QStringLiteral("and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen"),
-}.join(u'\n');
+const QString kOperationsExport = QStringLiteral(
+    R"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN, iif(naimen=0,'Готовая продукция','Заготовки') as nmn, oper.CENA, oper.id, oper.i_id,
+ oper.VID as oper_vid from OPER,IZDEL,VID_OPER where OPER.i_id=IZDEL.id
+and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen)");
 
 std::vector<platform::GridColumn> operationColumns() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
