@@ -77,8 +77,8 @@ TEST_F(OperationsExportTest, EveryOperationWithItsOlderPriceWhateverTheSearch) {
     EXPECT_EQ(rowTexts(s, 5), (QStringList{QStringLiteral("ПЛ-200"), QStringLiteral("Покраска"), QString(), finished}));
     EXPECT_EQ(rowTexts(s, 6), (QStringList{QStringLiteral("ШК-300"), QStringLiteral("Сборка"), QString(), blanks}));
     EXPECT_EQ(s.maxRow, 6);
-    EXPECT_TRUE(s.at(2, 3)->number) << "prices are numbers the user can add up";
-    EXPECT_FALSE(s.at(2, 1)->bold);
+    EXPECT_TRUE(s.cell(2, 3).number) << "prices are numbers the user can add up";
+    EXPECT_FALSE(s.cell(2, 1).bold);
 }
 
 TEST_F(OperationsExportTest, NoPlaceForTheWorkbookIsReportedAndTheQueryClosed) {

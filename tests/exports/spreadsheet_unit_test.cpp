@@ -54,11 +54,11 @@ TEST_F(SpreadsheetTest, AWorkbookIsWrittenUnderItsTitleAndShown) {
     ASSERT_EQ(sheets.size(), 1u);
     const auto &s = sheets[0];
     EXPECT_EQ(s.text(1, 1), QStringLiteral("Март 2021"));
-    EXPECT_TRUE(s.at(1, 1)->bold);
+    EXPECT_TRUE(s.cell(1, 1).bold);
     EXPECT_GT(s.width(1), 0) << "fitted";
-    EXPECT_FALSE(s.at(1, 2)->number) << "text format keeps a number text as text";
-    EXPECT_EQ(s.at(1, 2)->format, QStringLiteral("@"));
-    EXPECT_TRUE(s.at(2, 1)->number);
+    EXPECT_FALSE(s.cell(1, 2).number) << "text format keeps a number text as text";
+    EXPECT_EQ(s.cell(1, 2).format, QStringLiteral("@"));
+    EXPECT_TRUE(s.cell(2, 1).number);
 }
 
 TEST_F(SpreadsheetTest, AnEarlierFileIsNeverOverwritten) {
@@ -78,7 +78,7 @@ TEST_F(SpreadsheetTest, AnEarlierFileIsNeverOverwritten) {
     QFile earlier(dir.filePath(QStringLiteral("Операции.xlsx")));
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("the user's own file"));
-    EXPECT_EQ(testsupport::readXlsx(dir.filePath(QStringLiteral("Операции (3).xlsx")))[0].text(1, 1),
+    EXPECT_EQ(testsupport::onlySheet(dir.filePath(QStringLiteral("Операции (3).xlsx"))).text(1, 1),
               QStringLiteral("третий"));
 }
 
@@ -135,7 +135,7 @@ TEST_F(SpreadsheetTest, AWorkbookNoApplicationOpensIsLeftWhereTheUserFindsIt) {
     EXPECT_EQ(messages.boxes()[0].caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(messages.boxes()[0].text,
               QStringLiteral("Невозможно открыть Microsoft Excel.\n") + QDir::toNativeSeparators(x.filePath()));
-    EXPECT_EQ(testsupport::readXlsx(x.filePath())[0].text(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(testsupport::onlySheet(x.filePath()).text(1, 1), QStringLiteral("a"));
 }
 
 // The desktop's own opener. A desktop's MIME database is played by a script named xdg-mime
@@ -189,7 +189,7 @@ TEST_F(DesktopOpenerTest, ADesktopWithoutASpreadsheetApplicationGetsTheBoxAndThe
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.boxes()[0].text,
               QStringLiteral("Невозможно открыть Microsoft Excel.\n") + QDir::toNativeSeparators(x.filePath()));
-    EXPECT_EQ(testsupport::readXlsx(x.filePath())[0].text(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(testsupport::onlySheet(x.filePath()).text(1, 1), QStringLiteral("a"));
 }
 
 TEST_F(SpreadsheetTest, AnExportLeftUnfinishedLeavesNoFileBehind) {
@@ -213,7 +213,7 @@ TEST_F(SpreadsheetTest, ANamedFileIsTakenOnlyWhenItIsNew) {
     EXPECT_EQ(again.ExcelOpen(QStringLiteral("свой.xlsx")), -1);
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_TRUE(messages.boxes()[0].text.startsWith(kCannotOpenFile));
-    EXPECT_EQ(testsupport::readXlsx(dir.filePath(QStringLiteral("свой.xlsx")))[0].text(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(testsupport::onlySheet(dir.filePath(QStringLiteral("свой.xlsx"))).text(1, 1), QStringLiteral("a"));
 }
 
 TEST_F(SpreadsheetTest, WritesThatCannotBeDoneAreReportedByCellAndTheRestGoesOn) {

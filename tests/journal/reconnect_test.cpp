@@ -17,10 +17,15 @@ const QString kConnectionLost =
 
 class ReconnectTest : public JournalFixture {
 protected:
-    QPushButton *button(journal::JournalWindow &j, const char *name) {
+    // Presses the journal's button; a button that is missing fails the test, it never
+    // crashes it (a crash would leave the test's database behind).
+    void press(journal::JournalWindow &j, const char *name) {
         auto *b = j.findChild<QPushButton *>(QString::fromUtf8(name));
-        EXPECT_NE(b, nullptr) << name;
-        return b;
+        if (!b) {
+            ADD_FAILURE() << "no button " << name;
+            return;
+        }
+        b->click();
     }
     static QString value(platform::Connection &c, const QString &sql) {
         platform::Dataset d(c);
@@ -48,7 +53,7 @@ TEST_F(ReconnectTest, RefreshAfterADroppedConnectionShowsTheRowsWithoutABox) {
     dropConnection(j);
     add({.worker = 103});
 
-    button(j, "Button8")->click(); // "Обновить"
+    press(j, "Button8"); // "Обновить"
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 3);
     EXPECT_EQ(value(j.dm().ADO_DB, QStringLiteral("select concat_ws('|', current_setting('DateStyle'), "
@@ -59,7 +64,7 @@ TEST_F(ReconnectTest, RefreshAfterADroppedConnectionShowsTheRowsWithoutABox) {
     // A deletion after the drop is written to the change log under the typed name.
     dropConnection(j);
     ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("w_id"), 103));
-    button(j, "Button3")->click(); // "Удалить", answered Yes
+    press(j, "Button3"); // "Удалить", answered Yes
     EXPECT_EQ(entries(), QStringLiteral("2"));
     EXPECT_EQ(db.adminValue(QStringLiteral("select app_name from accounts_dep_audit.change_log where table_name='smena' "
                                            "and operation='DELETE'")),
@@ -103,7 +108,7 @@ $$;
         fputs(cutOff.c_str(), psql);
         EXPECT_EQ(pclose(psql), 0);
     });
-    button(j, "Button3")->click(); // "Удалить", answered Yes
+    press(j, "Button3"); // "Удалить", answered Yes
     cut.join();
     busy.commit();
 
@@ -115,10 +120,10 @@ $$;
     EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));
 
     messages.clear();
-    button(j, "Button8")->click();
+    press(j, "Button8");
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 2);
-    button(j, "Button3")->click(); // and the deletion works again
+    press(j, "Button3"); // and the deletion works again
     EXPECT_EQ(entries(), QStringLiteral("1"));
     EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));
 }
@@ -130,7 +135,7 @@ TEST_F(ReconnectTest, WhileTheServerCannotBeReachedTheErrorIsShownAndTheJournalS
     // New connections of the login fail, as they would while the server is down.
     db.admin(QStringLiteral("revoke connect on database %1 from public").arg(db.name()));
 
-    button(j, "Button8")->click();
+    press(j, "Button8");
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::StandardError);
     EXPECT_EQ(messages.boxes()[0].text, kConnectionLost);
@@ -139,7 +144,7 @@ TEST_F(ReconnectTest, WhileTheServerCannotBeReachedTheErrorIsShownAndTheJournalS
 
     db.admin(QStringLiteral("grant connect on database %1 to public").arg(db.name()));
     messages.clear();
-    button(j, "Button8")->click();
+    press(j, "Button8");
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(j.dm().Smena1.recordCount(), 1);
 }

@@ -64,6 +64,19 @@ TEST_F(ConnectionTest, AStatementOutsideATransactionRunsAgainOnANewConnectionWit
     EXPECT_EQ(value(conn, QStringLiteral("select count(*) from accounts_dep.t_probe")), QStringLiteral("1"));
 }
 
+// Every database of the system sets DateStyle itself; this one is made to lack it, so
+// that only the connection's own session settings give the new session the day-month
+// order after a drop.
+TEST_F(ConnectionTest, AReconnectRestoresTheSessionSettingsOnADatabaseThatLacksThem) {
+    db.admin(QStringLiteral("alter database \"%1\" reset datestyle").arg(db.name()));
+    ASSERT_NE(db.adminValue(QStringLiteral("show datestyle")), QStringLiteral("ISO, DMY"))
+        << "a new session of this database must not get the day-month order by itself";
+    dropConnection();
+    EXPECT_EQ(value(conn, QStringLiteral("select concat_ws('|', current_setting('DateStyle'), "
+                                         "current_setting('lock_timeout'), '05.03.2024'::date)")),
+              QStringLiteral("ISO, DMY|5s|2024-03-05"));
+}
+
 TEST_F(ConnectionTest, ATransactionThatRanAStatementIsNotRepeatedAndTheNextStatementReconnects) {
     {
         Transaction t(conn);

@@ -127,21 +127,21 @@ TEST_F(WorkbookFile, CellsKeepTheirTextsNumbersFormatsAndFonts) {
     const auto &s = sheets[0];
     EXPECT_EQ(s.name, QStringLiteral("Лист1"));
     EXPECT_EQ(s.text(1, 1), QStringLiteral("Март 2021"));
-    EXPECT_EQ(s.at(1, 1)->format, QStringLiteral("@"));
-    EXPECT_TRUE(s.at(1, 1)->bold);
-    EXPECT_TRUE(s.at(2, 2)->number);
-    EXPECT_DOUBLE_EQ(s.at(2, 2)->value.toDouble(), 8);
-    EXPECT_TRUE(s.at(2, 3)->number);
-    EXPECT_DOUBLE_EQ(s.at(2, 3)->value.toDouble(), 2.5);
-    EXPECT_FALSE(s.at(2, 4)->number);
-    EXPECT_EQ(s.at(2, 4)->value.toString(), QStringLiteral("17"));
-    EXPECT_EQ(s.at(2, 4)->format, QStringLiteral("@"));
-    EXPECT_FALSE(s.at(2, 5)->number);
+    EXPECT_EQ(s.cell(1, 1).format, QStringLiteral("@"));
+    EXPECT_TRUE(s.cell(1, 1).bold);
+    EXPECT_TRUE(s.cell(2, 2).number);
+    EXPECT_DOUBLE_EQ(s.cell(2, 2).value.toDouble(), 8);
+    EXPECT_TRUE(s.cell(2, 3).number);
+    EXPECT_DOUBLE_EQ(s.cell(2, 3).value.toDouble(), 2.5);
+    EXPECT_FALSE(s.cell(2, 4).number);
+    EXPECT_EQ(s.cell(2, 4).value.toString(), QStringLiteral("17"));
+    EXPECT_EQ(s.cell(2, 4).format, QStringLiteral("@"));
+    EXPECT_FALSE(s.cell(2, 5).number);
     EXPECT_EQ(s.text(2, 5), QStringLiteral("007"));
     EXPECT_EQ(s.text(3, 1), QStringLiteral("Кронштейн \"КР-100\" <белый> & серый"));
-    EXPECT_DOUBLE_EQ(s.at(3, 2)->value.toDouble(), -0.125);
-    EXPECT_TRUE(s.at(3, 2)->bold);
-    EXPECT_FALSE(s.at(2, 2)->bold);
+    EXPECT_DOUBLE_EQ(s.cell(3, 2).value.toDouble(), -0.125);
+    EXPECT_TRUE(s.cell(3, 2).bold);
+    EXPECT_FALSE(s.cell(2, 2).bold);
     EXPECT_NEAR(s.width(1), widthInFile(b.columnWidth(1, 1)), 0.01);
     EXPECT_EQ(s.width(2), 0) << "a column nobody fitted keeps the default width";
 }
@@ -185,8 +185,8 @@ TEST_F(WorkbookFile, WrittenUnderTheRussianNumericLocaleTheFileOpens) {
 
     auto sheets = readXlsx(path(QStringLiteral("ru.xlsx")));
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_DOUBLE_EQ(sheets[0].at(1, 2)->value.toDouble(), 10.5);
-    EXPECT_DOUBLE_EQ(sheets[0].at(1, 3)->value.toDouble(), 0.0001);
+    EXPECT_DOUBLE_EQ(sheets[0].cell(1, 2).value.toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(sheets[0].cell(1, 3).value.toDouble(), 0.0001);
     EXPECT_NEAR(sheets[0].width(1), widthInFile(b.columnWidth(1, 1)), 0.01);
     EXPECT_GT(sheets[0].width(1), Workbook::kDefaultColumnWidth);
 }

@@ -111,34 +111,34 @@ TEST_F(ExportTest, TimesheetHasTheMonthHeadersAndARowPerPersonOfAllShifts) {
     // Row 1: the period, text format, bold. Row 2: the headings, all bold; the day numbers
     // without text format, so they are numbers.
     EXPECT_EQ(s.text(1, 1), QStringLiteral("Март 2024"));
-    EXPECT_EQ(s.at(1, 1)->format, QStringLiteral("@"));
-    EXPECT_TRUE(s.at(1, 1)->bold);
+    EXPECT_EQ(s.cell(1, 1).format, QStringLiteral("@"));
+    EXPECT_TRUE(s.cell(1, 1).bold);
     EXPECT_EQ(s.text(2, 1), QStringLiteral("Фамилия И.О."));
-    EXPECT_EQ(s.at(2, 1)->format, QStringLiteral("@"));
+    EXPECT_EQ(s.cell(2, 1).format, QStringLiteral("@"));
     for (int d = 1; d <= 31; ++d) {
         ASSERT_NE(s.at(2, d + 1), nullptr) << d;
         EXPECT_EQ(s.text(2, d + 1), QString::number(d));
-        EXPECT_TRUE(s.at(2, d + 1)->number) << d;
-        EXPECT_TRUE(s.at(2, d + 1)->bold) << d;
+        EXPECT_TRUE(s.cell(2, d + 1).number) << d;
+        EXPECT_TRUE(s.cell(2, d + 1).bold) << d;
     }
     EXPECT_EQ(s.text(2, 33), QStringLiteral("Итого"));
-    EXPECT_EQ(s.at(2, 33)->format, QStringLiteral("@"));
-    EXPECT_TRUE(s.at(2, 33)->bold);
+    EXPECT_EQ(s.cell(2, 33).format, QStringLiteral("@"));
+    EXPECT_TRUE(s.cell(2, 33).bold);
 
     // Persons by name, the one without a name first: its first cell is left empty.
     EXPECT_EQ(s.at(3, 1), nullptr) << "an empty name is not written";
     EXPECT_EQ(s.text(3, 5), QStringLiteral("7"));
     EXPECT_EQ(s.text(3, 33), QStringLiteral("7"));
-    for (int c = 2; c <= 33; ++c) EXPECT_TRUE(s.at(3, c) && s.at(3, c)->number) << c;
+    for (int c = 2; c <= 33; ++c) EXPECT_TRUE(s.at(3, c) && s.cell(3, c).number) << c;
     EXPECT_EQ(s.text(4, 1), QStringLiteral("Антонов Алексей Иванович"));
-    EXPECT_EQ(s.at(4, 1)->format, QStringLiteral("@"));
-    EXPECT_FALSE(s.at(4, 1)->bold);
+    EXPECT_EQ(s.cell(4, 1).format, QStringLiteral("@"));
+    EXPECT_FALSE(s.cell(4, 1).bold);
     EXPECT_EQ(s.text(4, 2), QStringLiteral("8"));
     EXPECT_EQ(s.text(4, 6), QStringLiteral("8")) << "day 5: 6 in shift 1 and 2 of overtime";
     EXPECT_EQ(s.text(4, 3), QStringLiteral("0"));
     EXPECT_EQ(s.text(4, 33), QStringLiteral("16"));
-    EXPECT_TRUE(s.at(4, 33)->number);
-    EXPECT_FALSE(s.at(4, 33)->bold);
+    EXPECT_TRUE(s.cell(4, 33).number);
+    EXPECT_FALSE(s.cell(4, 33).bold);
     EXPECT_EQ(s.text(5, 1), QStringLiteral("Борисова Вера Павловна"));
     EXPECT_EQ(s.text(5, 32), QStringLiteral("9"));
     EXPECT_EQ(s.text(5, 33), QStringLiteral("9"));
@@ -159,7 +159,7 @@ TEST_F(ExportTest, TimesheetOfFebruaryHoldsZeroOnDaysTheMonthLacks) {
     for (int row : {3, 4}) {
         for (int day : {29, 30, 31}) {
             ASSERT_NE(s.at(row, day + 1), nullptr);
-            EXPECT_TRUE(s.at(row, day + 1)->number);
+            EXPECT_TRUE(s.cell(row, day + 1).number);
             EXPECT_EQ(s.text(row, day + 1), QStringLiteral("0")) << row << "/" << day;
         }
     }
@@ -184,8 +184,8 @@ TEST_F(ExportTest, TimesheetMonthsOfOneNameGoToFilesOfTheirOwn) {
     exportTimesheet(3, 2024, QStringLiteral("Март"), {});
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(QFileInfo(shown[1]).fileName(), QStringLiteral("Табель Март 2024 (2).xlsx"));
-    EXPECT_EQ(testsupport::readXlsx(shown[0])[0].maxRow, 3) << "the first export is kept as it was";
-    EXPECT_EQ(testsupport::readXlsx(shown[1])[0].maxRow, 4);
+    EXPECT_EQ(testsupport::onlySheet(shown[0]).maxRow, 3) << "the first export is kept as it was";
+    EXPECT_EQ(testsupport::onlySheet(shown[1]).maxRow, 4);
 }
 
 namespace {
@@ -228,7 +228,7 @@ TEST_F(ProductionExportTest, ProductionSummaryOfThePeriod) {
     EXPECT_EQ(rowTexts(s, 1, 5), (QStringList{QStringLiteral("Наименование"), QStringLiteral("Операция"),
                                               QStringLiteral("Вид продукции"), QStringLiteral("Коробки"),
                                               QStringLiteral("Кол-во")}));
-    EXPECT_FALSE(s.at(1, 1)->bold);
+    EXPECT_FALSE(s.cell(1, 1).bold);
     EXPECT_EQ(s.maxRow, 6);
     const QString bracket = QStringLiteral("Кронштейн КР-100");
     EXPECT_EQ(productionRows(s),
@@ -241,10 +241,10 @@ TEST_F(ProductionExportTest, ProductionSummaryOfThePeriod) {
               }));
     // Mass and pieces are numbers the user can add up; the names stay text.
     for (int r = 2; r <= 6; ++r) {
-        EXPECT_TRUE(s.at(r, 4)->number) << r;
-        EXPECT_TRUE(s.at(r, 5)->number) << r;
-        EXPECT_FALSE(s.at(r, 1)->number) << r;
-        EXPECT_EQ(s.at(r, 1)->format, QStringLiteral("General"));
+        EXPECT_TRUE(s.cell(r, 4).number) << r;
+        EXPECT_TRUE(s.cell(r, 5).number) << r;
+        EXPECT_FALSE(s.cell(r, 1).number) << r;
+        EXPECT_EQ(s.cell(r, 1).format, QStringLiteral("General"));
     }
 }
 

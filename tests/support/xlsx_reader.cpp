@@ -24,6 +24,13 @@ const XlsxCell *XlsxSheet::at(int row, int column) const {
     return it == cells.constEnd() ? nullptr : &it.value();
 }
 
+const XlsxCell &XlsxSheet::cell(int row, int column) const {
+    if (const XlsxCell *c = at(row, column)) return *c;
+    ADD_FAILURE() << "no cell " << cellAddress(row, column).toStdString() << " in sheet " << name.toStdString();
+    static const XlsxCell missing;
+    return missing;
+}
+
 QString XlsxSheet::text(int row, int column) const {
     const XlsxCell *c = at(row, column);
     if (!c || !c->value.isValid() || c->value.isNull()) return {};
@@ -64,6 +71,13 @@ std::vector<XlsxSheet> readXlsx(const QString &path) {
         out.push_back(s);
     }
     return out;
+}
+
+XlsxSheet onlySheet(const QString &path) {
+    std::vector<XlsxSheet> sheets = readXlsx(path);
+    if (sheets.size() == 1) return sheets[0];
+    ADD_FAILURE() << path.toStdString() << " holds " << sheets.size() << " sheets, not one";
+    return {};
 }
 
 } // namespace testsupport
