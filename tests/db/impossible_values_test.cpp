@@ -1,5 +1,6 @@
 // The database refuses values that can never be right, whoever writes them and with
 // whatever client: the windows check what is typed first, these are the last line.
+#include "db_rules_fixture.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
@@ -15,17 +16,14 @@ using testsupport::Session;
 
 // Entry 1: 10 pieces, no defects, 8 hours on 5 March 2024, with 2.5 kg of enamel from a
 // batch of 40; its timesheet row.
-class ImpossibleValuesTest : public ::testing::Test {
+class ImpossibleValuesTest : public DbRulesFixture {
 protected:
     void SetUp() override {
-        testsupport::seedCatalog(db);
-        testsupport::seedEnamelBatch(db, 40);
-        db.admin(QStringLiteral(R"SQL(
-insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time) values
-  (1, 101, 1, 1, 12.345, 10, 0, date '2024-03-05', 1, 8);
-insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, 50001, 2.5, 700001);
-insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (101, 1, 3, 2024, 8);
-)SQL"));
+        DbRulesFixture::SetUp();
+        const qint64 entry = addFixtureEntry();
+        ASSERT_EQ(entry, 1) << "the statements below name entry 1";
+        testsupport::add(db, testsupport::MaterialRow{.entry = entry, .qty = 2.5});
+        testsupport::add(db, testsupport::hours(101, 1, 3, 2024, {{5, 8}}));
     }
     std::string snapshot() const {
         return db.adminValue(QStringLiteral(
@@ -37,7 +35,6 @@ insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (101, 1, 3
                                  "string_agg(year || ':' || d5, ',') from accounts_dep.h_tabel))"))
             .toStdString();
     }
-    testsupport::TestDatabase db;
 };
 
 // The program's own insert of an entry, with the quantity, defects, hours, date and price

@@ -6,6 +6,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
 #include "support/case_names.h"
+#include "support/builders.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,8 @@ class ProtectionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::seedCatalog(db);
-        db.admin(QStringLiteral(
-            "insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, data, smena, time) values "
-            "(1, 101, 1, 1, 12.345, 10, date '2024-03-05', 1, 8);"));
+        ASSERT_EQ(testsupport::add(db, testsupport::Entry{.day = QDate(2024, 3, 5)}), 1)
+            << "the statements below name entry 1";
     }
     std::string value(const QString &sql) const { return db.adminValue(sql).toStdString(); }
     // What a refused statement must leave as it was: the rows, the log, the triggers,

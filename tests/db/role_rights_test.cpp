@@ -1,5 +1,6 @@
 // What each login may do in the database with any client, and the freezing of accepted
 // entries. Every statement goes through the driver as the login itself.
+#include "db_rules_fixture.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
@@ -17,26 +18,26 @@ using testsupport::Session;
 
 // Entries of 5 March 2024: 1 open with one material row and a brigade row, 2 open
 // without materials, 3 accepted with one material row.
-class RightsFixture : public ::testing::Test {
+class RightsFixture : public DbRulesFixture {
 protected:
     void SetUp() override {
-        testsupport::seedCatalog(db);
-        testsupport::seedEnamelBatch(db, 40);
+        DbRulesFixture::SetUp();
+        using testsupport::Entry;
+        const qint64 first = addFixtureEntry(Entry{.worker = 101, .day = kTuesday, .defects = 1});
+        addFixtureEntry(Entry{.worker = 102, .day = kTuesday, .oper = 2, .pieces = 20, .price = 5});
+        const qint64 accepted = addFixtureEntry(Entry{.worker = 103, .day = kTuesday, .pieces = 12});
+        ASSERT_EQ(first, 1) << "the statements of the cases name entries 1 to 3";
+        ASSERT_EQ(accepted, 3);
+        testsupport::add(db, testsupport::MaterialRow{.entry = first, .qty = 2.5});
+        testsupport::add(db, testsupport::MaterialRow{.entry = accepted, .qty = 3});
         db.admin(QStringLiteral(R"SQL(
-insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc) values
-  (1, 101, 1, 1, 12.345, 10, 1, date '2024-03-05', 1, 8, 'no', 1),
-  (2, 102, 1, 2, 5, 20, 0, date '2024-03-05', 1, 8, 'no', 1),
-  (3, 103, 1, 1, 12.345, 12, 0, date '2024-03-05', 1, 8, 'no', 1);
 select setval(pg_get_serial_sequence('accounts_dep.smena', 'id'), 100);
-insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values
-  (1, 50001, 2.5, 700001), (3, 50001, 3, 700001);
 insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003);
 update accounts_dep.smena set ok = 'ok' where id = 3;
 insert into accounts_dep.h_tabel(w_id, smena, month, year, d5)
   select w_id, smena, month, year, d5 from accounts_dep.v_h_tabel_expected;
 )SQL"));
     }
-    std::string value(const QString &sql) const { return db.adminValue(sql).toStdString(); }
     // The entries and their materials, to see that a refused statement changed nothing.
     std::string snapshot() const {
         return value(QStringLiteral(
@@ -45,7 +46,6 @@ insert into accounts_dep.h_tabel(w_id, smena, month, year, d5)
             "order by s.id) from accounts_dep.smena s"));
     }
 
-    testsupport::TestDatabase db;
 };
 
 // The actions, in the order of the letters of a rights row. `changes` marks statements

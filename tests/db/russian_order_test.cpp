@@ -7,6 +7,7 @@
 #include "platform/data/dataset.h"
 #include "platform/widgets/messages.h"
 #include "reports/report_statements.h"
+#include "support/builders.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,9 @@ protected:
             "  (2005, '205', 'абрамова Вера', true), (2006, '206', 'Федоров Антон', true),"
             "  (2007, '207', 'Абрамов Юрий', true), (2008, '208', 'Егоров Илья', true),"
             "  (2009, '209', 'Яшин Лев', true);"
-            "update cmn_contractor.person set b_employee = false where s_code::integer < 200;"
-            "insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod,"
-            "  ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use)"
-            "  select s_code::integer, 1, 1, 10, 1, 0, date '2024-03-05', 1, 0, 8, '06.03.2024', 'no', 0, 1, 0, 0,"
-            "  0, 0 from cmn_contractor.person where b_employee;"));
+            "update cmn_contractor.person set b_employee = false where s_code::integer < 200;"));
+        for (int code = 201; code <= 209; ++code)
+            testsupport::add(db, testsupport::Entry{.worker = code, .day = QDate(2024, 3, 5), .pieces = 1, .price = 10});
     }
     // A column of a statement as sys reads it, in the statement's order; a report's
     // statement gets March 2024 as its period, as the reports window passes it.

@@ -1,6 +1,7 @@
 // Rules the schema keeps whoever writes: what a deletion takes with it or refuses, the
 // first norm of a new operation, the change log of the entries, and the names the
 // program's statements use without a schema.
+#include "db_rules_fixture.h"
 #include "db/statements.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -13,12 +14,8 @@ namespace {
 
 using testsupport::Session;
 
-class SchemaRulesTest : public ::testing::Test {
+class SchemaRulesTest : public DbRulesFixture {
 protected:
-    void SetUp() override {
-        testsupport::seedCatalog(db);
-        testsupport::seedEnamelBatch(db, 40);
-    }
     // An open entry of worker 101 on 5 March 2024, as the entry dialog inserts it.
     static int addEntry(Session &s, int oper = 1, double pieces = 10) {
         platform::Command c(s.c);
@@ -32,9 +29,6 @@ protected:
         c.execute();
         return c.returned(QStringLiteral("id")).asInt();
     }
-    std::string value(const QString &sql) const { return db.adminValue(sql).toStdString(); }
-
-    testsupport::TestDatabase db;
 };
 
 TEST_F(SchemaRulesTest, DeletingAnEntryTakesItsMaterialsAndBrigadeAndGivesTheBatchBack) {
@@ -178,10 +172,9 @@ class ChangeLogCoverageTest : public SchemaRulesTest, public ::testing::WithPara
 
 TEST_P(ChangeLogCoverageTest, RecordsTheChange) {
     const LoggedChange &k = GetParam();
-    db.admin(QStringLiteral(
-        "insert into accounts_dep.smena(id, w_id, i_id, o_id, cena, kol_vo, data, smena, time) values (1, 101, 1, 1, "
-        "12.345, 10, date '2024-03-05', 1, 8); insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003); "
-        "insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (101, 1, 3, 2024, 8);"));
+    ASSERT_EQ(addFixtureEntry(), 1) << "the statements of the cases name entry 1";
+    testsupport::add(db, testsupport::hours(101, 1, 3, 2024, {{5, 8}}));
+    db.admin(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003);"));
     const QString last = db.adminValue(QStringLiteral("select max(id) from accounts_dep_audit.change_log"));
     const QString login = QString::fromUtf8(k.login);
     Session s(db, login, login == QLatin1String("sys") ? QStringLiteral("tovlamu") : login + u'1');
