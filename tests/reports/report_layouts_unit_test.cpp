@@ -375,7 +375,8 @@ struct SumsUnderColumnsCase {
     const char *name;
     std::function<ReportDefinition()> definition;
     std::function<TableSource()> rows; // one row: each sum equals the row's value
-    // The text of a detail cell and the text of the sums of its column (masks differ).
+    // The text of a detail cell and the text of the subtotals and totals of its column
+    // (masks differ; a column may have subtotals only, or a total only).
     std::vector<std::pair<QString, QString>> columns;
 };
 
@@ -403,8 +404,7 @@ TEST_P(SumsUnderColumnsTest, EachSumTakesTheEdgesAndAlignmentOfItsColumn) {
         ASSERT_EQ(cells.size(), 1u) << cellText.toStdString();
         const Primitive &cell = *cells[0].second;
         const auto sums = placed(sumText, {BandKind::GroupFooter, BandKind::Summary});
-        EXPECT_TRUE(std::any_of(sums.begin(), sums.end(), [](const auto &s) { return s.first == BandKind::Summary; }))
-            << "no total " << sumText.toStdString();
+        EXPECT_FALSE(sums.empty()) << "no subtotal or total " << sumText.toStdString();
         for (const auto &[kind, sum] : sums) {
             const char *where = kind == BandKind::Summary ? "total " : "subtotal ";
             EXPECT_NEAR(sum->rect.left(), cell.rect.left(), 0.01) << where << sumText.toStdString();
