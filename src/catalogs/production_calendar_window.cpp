@@ -51,9 +51,7 @@ constexpr double kHighestFactor = 9.99;
 ProductionCalendarWindow::ProductionCalendarWindow(db::DataModule &dm, QWidget *parent)
     : ActivatedDialog(parent), days(dm.ADO_DB, QStringLiteral("prod_calendar")),
       factors(dm.ADO_DB, QStringLiteral("surcharge")), dm_(dm) {
-    setObjectName(QStringLiteral("TForm26"));
-    setWindowTitle(QStringLiteral("Производственный календарь"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TForm26"), QStringLiteral("Производственный календарь"));
     days.setSql(kDaysOfYear);
     factors.setSql(kFactors);
 
