@@ -76,6 +76,8 @@ const QString kEntryWorkerStays = QStringLiteral("Рабочий самой по
 const QString kNoLines = QStringLiteral("id_doc=0");
 const QString kAllFieldsRequired = QStringLiteral("Все поля должны быть заполнены!");
 const QString kCannotSave = QStringLiteral("Невозможно сохранить данные в БД!");
+// The most hours one entry can hold: a day.
+constexpr int kMostHours = 24;
 
 QString lineFilter(qint64 requisition) { return QStringLiteral("id_doc=%1").arg(requisition); }
 
@@ -288,8 +290,9 @@ void EntryDialog::buildStateTable() {
     // A new entry is chosen step by step: the line once a requisition is shown, the worker
     // once a line is, the operation once a worker is, the quantity and hours once an
     // operation is. Its first save locks the entry's fields (the group box) and opens the
-    // materials and the brigade. An edited entry is open throughout, without its brigade; a
-    // viewed one is locked. The fields inside the group box share its lock.
+    // materials and the brigade. An edited entry is open throughout, without its brigade
+    // unless a brigade is still waiting for its division; a viewed one is locked. The fields
+    // inside the group box share its lock.
     enabledWhen_ = {
         // controls                                    closed add                       edit  view
         {{entryBox, saveButton},                       all,   In::upTo(S::Operation),   all,  none},
@@ -301,14 +304,15 @@ void EntryDialog::buildStateTable() {
         {{priceEdit}, /* the operation sets it */      none,  none,                     none, none},
         {{exitButton},                                 all,   all,                      all,  all},
         {{materialsGrid, addMaterialButton, deleteMaterialButton},
-                                                       all,   In::only(S::Saved),       all,  none},
+                                                       all,   In::from(S::Saved),       all,  none},
         {{brigadeGrid, addMemberButton, removeMemberButton, divideButton},
-                                                       none,  In::only(S::Saved),       none, none},
+                                                       none,  In::from(S::Saved),       In::only(S::Dividing), none},
     };
 }
 
 EntryStage EntryDialog::stage() const {
-    if (EntryId != 0) return EntryStage::Saved;
+    if (EntryId != 0)
+        return fio_smena_gds.isOpen() && !fio_smena_gds.isEmpty() ? EntryStage::Dividing : EntryStage::Saved;
     if (requisitionList->text().isEmpty()) return EntryStage::Nothing;
     if (lineList->text().isEmpty()) return EntryStage::Requisition;
     if (workerEdit->text().isEmpty()) return EntryStage::Line;
@@ -361,7 +365,10 @@ void EntryDialog::prepareToAdd(const JournalState &journal) {
     lineList->setKeyValue(0);
     entryNumberLabel->clear();
     EntryId = 0;
+    fio_smena_gds.close();
     setMode(EntryMode::Add);
+    // Every new entry starts at "Заявка", wherever the last use of the dialog ended.
+    requisitionList->setFocus(Qt::OtherFocusReason);
 }
 
 void EntryDialog::loadEntry(const platform::Dataset &j) {
@@ -407,7 +414,12 @@ bool EntryDialog::prepareToEdit(const JournalState &journal) {
 
     reopenMaterials();
     entryNumberLabel->setText(QString::number(EntryId));
+    // No brigade in edit mode, unless one was left behind by a division that failed: it
+    // can be divided now.
     fio_smena_gds.close();
+    fio_smena_gds.setParam(QStringLiteral("s_id"), EntryId);
+    fio_smena_gds.open();
+    if (fio_smena_gds.isEmpty()) fio_smena_gds.close();
     setMode(EntryMode::Edit);
     return true;
 }
@@ -533,6 +545,10 @@ void EntryDialog::recordEntry() {
             platform::errorBox(QStringLiteral("Брак не может быть больше количества!"));
             return;
         }
+        if (hours > kMostHours) {
+            platform::errorBox(QStringLiteral("Время не может быть больше 24 часов!"));
+            return;
+        }
 
         EntryFields f;
         f.workerId = WorkerId;
@@ -636,6 +652,7 @@ void EntryDialog::addMember() {
             platform::errorBox(kCannotSave);
         }
         fio_smena_gds.open();
+        applyState();
     });
 }
 
@@ -670,14 +687,25 @@ void EntryDialog::removeMember() {
         }
         reopenBrigade();
         if (!fio_smena_gds.isEmpty() && recNo >= 1) fio_smena_gds.setRecNo(recNo);
+        applyState();
     });
 }
 
+// A division that fails writes nothing: the dialog stays open with its brigade, says why
+// as every other action does (a lock wait, a lost connection, a refusal), and "Сохранить"
+// can be pressed again.
 void EntryDialog::divideAmongBrigade() {
     try {
         divideEntry(dm_, EntryId);
-    } catch (const platform::DbError &) {
-        platform::errorBox(kCannotSave);
+    } catch (const platform::DbError &e) {
+        platform::showRefusal(e);
+        platform::guarded([this] {
+            const int recNo = fio_smena_gds.recNo();
+            reopenBrigade();
+            if (!fio_smena_gds.isEmpty() && recNo >= 1) fio_smena_gds.setRecNo(recNo);
+        });
+        applyState();
+        return;
     }
     close();
 }

@@ -47,16 +47,17 @@ enum class EntryMode { Closed = 0, Add = 1, Edit = 2, View = 3 };
 
 // How far the entry has come, derived from what has been chosen: the requisition, its
 // line, the worker and the operation are chosen in this order; saved once the entry has a
-// row in the database.
-enum class EntryStage : std::uint8_t { Nothing, Requisition, Line, Worker, Operation, Saved };
+// row in the database; dividing while it has a brigade that is not divided yet (members
+// added, or left behind by a division that failed).
+enum class EntryStage : std::uint8_t { Nothing, Requisition, Line, Worker, Operation, Saved, Dividing };
 
 // A set of stages, for the table of enabled controls.
 struct EntryStages {
     std::uint8_t bits = 0;
     bool has(EntryStage s) const { return bits & (1u << int(s)); }
     static EntryStages never() { return {}; }
-    static EntryStages always() { return between(EntryStage::Nothing, EntryStage::Saved); }
-    static EntryStages from(EntryStage first) { return between(first, EntryStage::Saved); }
+    static EntryStages always() { return between(EntryStage::Nothing, EntryStage::Dividing); }
+    static EntryStages from(EntryStage first) { return between(first, EntryStage::Dividing); }
     static EntryStages upTo(EntryStage last) { return between(EntryStage::Nothing, last); }
     static EntryStages only(EntryStage s) { return between(s, s); }
     static EntryStages between(EntryStage first, EntryStage last) {

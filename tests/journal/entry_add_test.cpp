@@ -313,9 +313,10 @@ TEST_F(EntryAddTest, AFailedSaveLeavesNothingAndTheNextPressSavesOnce) {
     EXPECT_EQ(timesheet(102, 1), QStringLiteral("0,0,0,0,0,7,0,0,0,0"));
 }
 
-TEST_F(EntryAddTest, AFailedDivisionIsReportedAndTheDialogClosesAllTheSame) {
+TEST_F(EntryAddTest, AFailedDivisionIsReportedAndTheDialogStaysWithItsBrigade) {
     auto &j = openJournal();
     auto &d = dialog();
+    bool openAfterFailure = false;
     whileShown(
         d,
         [&] {
@@ -326,13 +327,16 @@ TEST_F(EntryAddTest, AFailedDivisionIsReportedAndTheDialogClosesAllTheSame) {
                                     "id_person) values (%1, 424242)")
                          .arg(d.EntryId)); // a person the records do not know
             press("Button9");
-            EXPECT_FALSE(d.isVisible());
+            openAfterFailure = d.isVisible();
+            EXPECT_EQ(enabled({"DBGrid2", "Button7", "Button8", "Button9"}),
+                      QStringLiteral("DBGrid2=1 Button7=1 Button8=1 Button9=1"));
         },
         [&] { j.addButton->click(); });
+    EXPECT_TRUE(openAfterFailure);
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
-    EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Невозможно сохранить данные в БД!"));
-    EXPECT_EQ(messages.boxes()[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(messages.boxes()[0].text.startsWith(QStringLiteral("В бригаде записи"))) << messages.summary().toStdString();
     EXPECT_EQ(count(QStringLiteral("accounts_dep.smena")), QStringLiteral("1")) << "the entry stays, undivided";
+    EXPECT_EQ(count(QStringLiteral("accounts_dep.person_temp")), QStringLiteral("1")) << "and its brigade with it";
 }
 
 TEST_F(EntryAddTest, WithoutARequisitionTheOperationPickerListsNothing) {

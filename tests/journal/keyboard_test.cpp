@@ -200,3 +200,25 @@ TEST_F(KeyboardTest, EscapeInAnOpenListClosesOnlyTheList) {
 }
 
 } // namespace
+
+namespace {
+
+// Each opening in add mode starts at "Заявка", also after a use that ended on "Выход".
+TEST_F(KeyboardTest, EveryNewEntryStartsAtTheRequisition) {
+    auto &j = openJournal();
+    auto &d = dialog();
+    QStringList startedAt;
+    for (int opening = 1; opening <= 2; ++opening)
+        whileShown(
+            d,
+            [&] {
+                activate(d);
+                startedAt << focusName();
+                child<QPushButton>(&d, "Button2")->setFocus(Qt::TabFocusReason); // "Выход"
+                key(Qt::Key_Return);
+            },
+            [&] { j.addButton->click(); });
+    EXPECT_EQ(startedAt, (QStringList{QStringLiteral("LCB_id_doc"), QStringLiteral("LCB_id_doc")}));
+}
+
+} // namespace
