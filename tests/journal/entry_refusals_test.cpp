@@ -12,8 +12,6 @@
 namespace {
 
 const QString kBusy = QStringLiteral("Данные заняты другим пользователем, повторите позже");
-const QString kConnectionLost =
-    QStringLiteral("Связь с сервером базы данных прервана. Действие не выполнено; повторите его.");
 
 class EntryRefusalsTest : public EntryFixture {
 protected:
@@ -31,7 +29,8 @@ protected:
     }
     static QString enabledOf(std::initializer_list<const char *> names) {
         QStringList out;
-        for (const char *n : names) out << QLatin1String(n) + (child<QWidget>(&dialog(), n)->isEnabled() ? u"=1" : u"=0");
+        for (const char *n : names)
+            out << QLatin1String(n) + (child<QWidget>(&dialog(), n)->isEnabled() ? QStringLiteral("=1") : QStringLiteral("=0"));
         return out.join(u' ');
     }
 };
@@ -175,7 +174,9 @@ TEST_P(BrigadeDivisionFailureTest, TheDialogKeepsItsBrigadeSaysWhyAndDividesOnTh
         closedByDivision = !dialog().isVisible();
     });
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
-    EXPECT_EQ(messages.boxes()[0].text, failure == Failure::HeldLock ? kBusy : kConnectionLost);
+    // A cut before the division wrote anything is repeated on a new connection, which then
+    // meets the same held lock: the user is told the cause that remains.
+    EXPECT_EQ(messages.boxes()[0].text, kBusy);
     EXPECT_TRUE(openAfterFailure);
     EXPECT_EQ(shownAfterFailure, QStringLiteral("Васильев Глеб Олегович"));
     EXPECT_EQ(enabledAfterFailure, QStringLiteral("DBGrid2=1 Button7=1 Button8=1 Button9=1"));
