@@ -310,9 +310,13 @@ void EntryDialog::buildStateTable() {
     };
 }
 
+// The brigade's first row is the entry's own worker, there as long as the entry is; a
+// brigade is waiting for its division when members follow it.
+bool EntryDialog::brigadeWaits() const { return fio_smena_gds.isOpen() && fio_smena_gds.recordCount() > 1; }
+
 EntryStage EntryDialog::stage() const {
     if (EntryId != 0)
-        return fio_smena_gds.isOpen() && !fio_smena_gds.isEmpty() ? EntryStage::Dividing : EntryStage::Saved;
+        return brigadeWaits() ? EntryStage::Dividing : EntryStage::Saved;
     if (requisitionList->text().isEmpty()) return EntryStage::Nothing;
     if (lineList->text().isEmpty()) return EntryStage::Requisition;
     if (workerEdit->text().isEmpty()) return EntryStage::Line;
@@ -419,7 +423,7 @@ bool EntryDialog::prepareToEdit(const JournalState &journal) {
     fio_smena_gds.close();
     fio_smena_gds.setParam(QStringLiteral("s_id"), EntryId);
     fio_smena_gds.open();
-    if (fio_smena_gds.isEmpty()) fio_smena_gds.close();
+    if (!brigadeWaits()) fio_smena_gds.close();
     setMode(EntryMode::Edit);
     return true;
 }

@@ -93,6 +93,8 @@ public:
 
     EntryMode mode() const { return mode_; }
     EntryStage stage() const;
+    // Brigade members wait for a division that failed: the entry, opened again, can divide them.
+    bool brigadeWaits() const;
 
     // The openers' steps before the dialog is shown. The journal shows it and re-reads
     // its query afterwards. Edit: false (and nothing done) when the journal is empty or
