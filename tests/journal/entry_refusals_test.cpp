@@ -97,7 +97,7 @@ TEST_F(BrigadeDivisionTest, AnEntryLeftUndividedIsDividedWhenOpenedAgain) {
         press("Button9");
         closedByDivision = !dialog().isVisible();
     });
-    EXPECT_EQ(shown, QStringLiteral("Васильев Глеб Олегович"));
+    EXPECT_EQ(shown, QStringLiteral("Антонов Алексей Иванович|Васильев Глеб Олегович")); // the entry's own worker first
     EXPECT_EQ(enabled, QStringLiteral("GroupBox1=1 DBGrid2=1 Button7=1 Button8=1 Button9=1"));
     EXPECT_TRUE(closedByDivision);
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
@@ -178,7 +178,7 @@ TEST_P(BrigadeDivisionFailureTest, TheDialogKeepsItsBrigadeSaysWhyAndDividesOnTh
     // meets the same held lock: the user is told the cause that remains.
     EXPECT_EQ(messages.boxes()[0].text, kBusy);
     EXPECT_TRUE(openAfterFailure);
-    EXPECT_EQ(shownAfterFailure, QStringLiteral("Васильев Глеб Олегович"));
+    EXPECT_EQ(shownAfterFailure, QStringLiteral("Антонов Алексей Иванович|Васильев Глеб Олегович"));
     EXPECT_EQ(enabledAfterFailure, QStringLiteral("DBGrid2=1 Button7=1 Button8=1 Button9=1"));
     EXPECT_TRUE(closedByDivision);
     EXPECT_EQ(entries(), QStringLiteral("2"));
