@@ -288,3 +288,68 @@ TEST(ReportLayout, DefinitionMistakesAreReportedBeforeAnythingIsPlaced) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportLayout, ASubtotalNeverBeginsAPage) {
+    // Workers of n rows of one product: as n grows, the end of the first worker's group
+    // passes the foot of page 1 at every band. A footer (or the total) that would begin a
+    // page takes the group's last row with it.
+    const double footerTop = 297 - 10 - 4.5;
+    int rowsMoved = 0;
+    for (int n = 50; n <= 70; ++n) {
+        std::vector<std::tuple<int, QString, QString, QString, double>> data;
+        for (int i = 0; i < n; ++i)
+            data.emplace_back(101, QStringLiteral("Рабочий 101"), QStringLiteral("КР-100"), QStringLiteral("Операция %1").arg(i), 1.0);
+        for (int i = 0; i < 3; ++i)
+            data.emplace_back(102, QStringLiteral("Рабочий 102"), QStringLiteral("ПЛ-200"), QStringLiteral("Операция %1").arg(i), 2.0);
+        const Document doc = layoutReport(workerReport(), workerRows(data));
+        int details = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const std::vector<PlacedBand> &bands = doc.pages[size_t(p)].bands;
+            for (const PlacedBand &b : bands) details += b.kind == BandKind::Detail;
+            if (p == 0) continue;
+            const PlacedBand &first = bands.front();
+            EXPECT_NE(first.kind, BandKind::GroupFooter) << n << " rows, page " << p + 1;
+            EXPECT_NE(first.kind, BandKind::Summary) << n << " rows, page " << p + 1;
+            if (first.kind != BandKind::Detail) continue;
+            // A row that opens a page although the page before had room for it moved
+            // with its footers.
+            const std::vector<PlacedBand> &before = doc.pages[size_t(p - 1)].bands;
+            const PlacedBand &lastBody = before[before.size() - 2]; // the last is the page footer
+            if (lastBody.top + lastBody.height + 4.2 <= footerTop) ++rowsMoved;
+        }
+        EXPECT_EQ(details, n + 3) << n << " rows";
+        const QStringList all = trace(doc);
+        EXPECT_EQ(all.last(), QStringLiteral("summary: Итого:|%1,00").arg(n + 6)) << n << " rows";
+    }
+    EXPECT_GT(rowsMoved, 0);
+}
+
+TEST(ReportLayout, LaidOutASliceAtATimeAsAWhole) {
+    // The preview lays a report out in slices and forms a page's primitives when it is
+    // shown: the pages are those of a layout in one go.
+    std::vector<std::tuple<int, QString, QString, QString, double>> data;
+    for (int i = 0; i < 400; ++i)
+        data.emplace_back(101 + i / 37, QStringLiteral("Рабочий %1").arg(101 + i / 37), QStringLiteral("Изделие %1").arg(i / 9),
+                          QStringLiteral("Операция %1").arg(i), 0.5 + i % 7);
+    const TableSource rows = workerRows(data);
+    const Document whole = layoutReport(workerReport(), rows);
+    ReportLayout sliced(workerReport(), rows);
+    int slices = 0;
+    EXPECT_EQ(sliced.completePages(), 0);
+    while (!sliced.advance(7)) {
+        ++slices;
+        EXPECT_LE(sliced.completePages(), sliced.pageCount());
+    }
+    EXPECT_GT(slices, 50);
+    ASSERT_EQ(sliced.pageCount(), whole.pageCount());
+    EXPECT_EQ(sliced.rowsDone(), 400);
+    for (int p = whole.pageCount() - 1; p >= 0; --p) {
+        const Page page = sliced.page(p);
+        EXPECT_EQ(page.texts(), whole.pages[size_t(p)].texts()) << "page " << p + 1;
+        ASSERT_EQ(page.items.size(), whole.pages[size_t(p)].items.size());
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace platform::report {
@@ -54,6 +55,51 @@ struct Document {
     std::vector<Page> pages;
 
     int pageCount() const { return int(pages.size()); }
+};
+
+// A report laid out a slice at a time, so that its first pages can be shown while the
+// rest is still being placed. Pages are kept compact: which band stands where over which
+// row, plus the texts of running totals as they were when printed; a page's primitives
+// are formed again whenever it is asked for. The source's rows must stay as they are for
+// the life of the layout.
+//
+// Group footers stay on the page of their group's last row (the row moves to the next
+// page with them), group headers on the page of their group's first row, and the report's
+// total on the page of the last row.
+class ReportLayout {
+public:
+    // Throws ReportError for a definition that cannot run over the source.
+    ReportLayout(ReportDefinition def, const ReportSource &source);
+    ~ReportLayout();
+    ReportLayout(const ReportLayout &) = delete;
+    ReportLayout &operator=(const ReportLayout &) = delete;
+
+    // Places up to `rows` more rows (the report's end counts as one); true once the
+    // whole report is laid out.
+    bool advance(int rows);
+    // Lays out until page `index` is complete or the report ends; false when there is no
+    // such page.
+    bool ensurePage(int index);
+    bool finished() const;
+
+    // Pages begun so far; once finished, the report's page count.
+    int pageCount() const;
+    // Pages that will not change any more: every page begun, once finished.
+    int completePages() const;
+    // Rows placed so far, and all the rows.
+    int rowsDone() const;
+    int rowCount() const;
+
+    QString name() const;
+    QSizeF paperSize() const;
+    Orientation orientation() const;
+
+    // The primitives of page `index` (0-based, below pageCount()).
+    Page page(int index) const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 // Runs the definition over the source's rows and places every band, page by page. The

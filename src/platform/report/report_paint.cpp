@@ -1,5 +1,6 @@
 #include "platform/report/report_paint.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -34,14 +35,20 @@ QFont toQFont(const Font &f) {
 
 } // namespace
 
-QPageLayout pageLayout(const Document &doc) {
+QPageLayout pageLayout(Orientation orientation) {
     const QPageLayout::Orientation o =
-        doc.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+QPageLayout pageLayout(const Document &doc) { return pageLayout(doc.orientation); }
+
 void paintPage(QPainter &painter, const Document &doc, int index) {
     if (index < 0 || index >= doc.pageCount()) return;
+    paintPage(painter, doc.pages[size_t(index)]);
+}
+
+void paintPage(QPainter &painter, const Page &page) {
     const QPaintDevice *device = painter.device();
     const double sx = device->logicalDpiX() / 25.4;
     const double sy = device->logicalDpiY() / 25.4;
@@ -51,7 +58,7 @@ void paintPage(QPainter &painter, const Document &doc, int index) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const Primitive &p : doc.pages[size_t(index)].items) {
+    for (const Primitive &p : page.items) {
         switch (p.kind) {
         case Primitive::Kind::Fill:
             painter.fillRect(px(p.rect), p.color);
@@ -104,6 +111,33 @@ void writePdf(const QString &path, const Document &doc) {
     paintAll(painter, writer, doc);
     if (!painter.end())
         throw ReportError(QStringLiteral("Не удалось записать файл %1").arg(QFileInfo(path).absoluteFilePath()));
+}
+
+bool paintPages(QPainter &painter, QPagedPaintDevice &device, ReportLayout &layout, const PageProgress &progress) {
+    for (int i = 0; layout.ensurePage(i); ++i) {
+        if (i > 0) device.newPage();
+        paintPage(painter, layout.page(i));
+        if (progress && !progress(i + 1)) return false;
+    }
+    return true;
+}
+
+bool writePdf(const QString &path, ReportLayout &layout, const PageProgress &progress) {
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    bool whole = false;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageLayout(pageLayout(layout.orientation()));
+        writer.setTitle(layout.name());
+        writer.setCreator(QStringLiteral("kolvan"));
+        QPainter painter;
+        if (!painter.begin(&writer)) throw ReportError(QStringLiteral("Не удалось записать файл %1").arg(shown));
+        whole = paintPages(painter, writer, layout, progress);
+        if (!painter.end() && whole) throw ReportError(QStringLiteral("Не удалось записать файл %1").arg(shown));
+    }
+    if (!whole) QFile::remove(path); // a report cut short is no report
+    return whole;
 }
 
 QImage renderPage(const Document &doc, int index, int dotsPerInch) {
