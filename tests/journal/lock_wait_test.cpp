@@ -4,6 +4,11 @@
 #include "journal_fixture.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -67,6 +72,34 @@ TEST_F(LockWaitTest, AWaitThatRunsOutEndsTheDeletionWithAMessageAndWritesNothing
     EXPECT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
     EXPECT_EQ(entries(), QStringLiteral("1"));
     EXPECT_EQ(testsupport::timesheetDifferences(db), QStringLiteral("0"));
+}
+
+TEST_F(LockWaitTest, TheHourglassShowsWhileTheWaitForAHeldLockLasts) {
+    auto &j = openJournal();
+    j.dm().ADO_DB.setSessionSetting(QStringLiteral("lock_timeout"), QStringLiteral("1500ms"));
+    testsupport::Session other(db, QStringLiteral("master"), QStringLiteral("master1"));
+    platform::Transaction busy(other.c);
+    other.exec(QStringLiteral("select accounts_dep.h_tabel_lock(101, 1, 3, 2024)"));
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The window's thread is held in the statement: another thread looks at the cursor
+    // the program shows meanwhile.
+    std::atomic<int> shapeMeanwhile{-1};
+    std::thread look([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const QCursor *c = QGuiApplication::overrideCursor();
+        shapeMeanwhile = c ? int(c->shape()) : int(Qt::ArrowCursor);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    deleteButton(j)->click(); // answered Yes; waits for the lock, then gives up
+    const qint64 waited = clock.elapsed();
+    look.join();
+    ASSERT_GT(waited, 700) << "the deletion did not wait for the lock";
+    EXPECT_EQ(shapeMeanwhile.load(), int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hourglass is gone after the wait";
+    ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
+    EXPECT_EQ(messages.boxes()[1].text, QStringLiteral("Данные заняты другим пользователем, повторите позже"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/data/connection.h"
 
+#include "platform/data/busy.h"
 #include "platform/data/db_error.h"
 
 #include <QSqlDriver>
@@ -194,6 +195,7 @@ void Connection::reopen() {
 }
 
 QSqlQuery Connection::run(const std::function<bool(QSqlQuery &)> &statement) {
+    const BusySign busy; // a statement may wait seconds for a lock or a large result
     if (lost_) reopen();
     if (!db_.isOpen()) throw DbError(QStringLiteral("Нет подключения к базе данных"));
     // Nothing of the transaction has reached the server yet: the driver begins it with

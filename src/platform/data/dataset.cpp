@@ -7,6 +7,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -43,11 +47,11 @@ void Dataset::open() {
         index_.insert(rec.fieldName(i).toLower(), i);
     }
     // The same statement usually yields about as many rows as last time.
-    const size_t expected = cells_.capacity();
     cells_.clear();
-    cells_.reserve(expected);
+    cells_.reserve(lastCells_);
     while (q.next())
         for (int i = 0; i < columns_; ++i) cells_.push_back(q.value(i));
+    lastCells_ = cells_.size();
     open_ = true;
     applyFilter();
 }
@@ -55,8 +59,14 @@ void Dataset::open() {
 void Dataset::close() {
     if (!open_) return;
     open_ = false;
-    cells_.clear(); // keeps its capacity for the next opening
-    visible_.clear();
+    // A closed dataset holds no memory: a year's report must not keep hundreds of
+    // megabytes until the program ends. The next opening reserves as much as this one had.
+    const bool large = cells_.size() > 100000;
+    std::vector<QVariant>().swap(cells_);
+    std::vector<int>().swap(visible_);
+#ifdef __GLIBC__
+    if (large) malloc_trim(0); // the texts of the cells were small blocks: give them back too
+#endif
     cur_ = -1;
     eof_ = bof_ = true;
     emit reset();

@@ -1,9 +1,11 @@
 #include "platform/widgets/bootstrap.h"
 
+#include "platform/data/busy.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/keyboard_habits.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -54,6 +56,10 @@ void bootstrapApplication() {
     installFonts();
     installQtTranslations();
     installKeyboardHabits();
+    // Every statement shows the hourglass while it runs: a report's query, a save waiting
+    // for a lock (the window system is told at once, before the statement blocks).
+    BusySign::install([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); },
+        [] { QApplication::restoreOverrideCursor(); });
 }
 
 } // namespace platform
