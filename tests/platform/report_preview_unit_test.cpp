@@ -6,62 +6,130 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace platform::report;
+using platform::ReportPreview;
 
 namespace {
 
-Document twoPageReport() {
+ReportDefinition productList() {
     ReportDefinition d;
     d.name = QStringLiteral("Отчет по продукции");
     d.addBand(BandKind::ColumnHeader, 7.7).add(label(QStringLiteral("Отчет по продукции"), 0, 0, 100, 7.7));
     d.addBand(BandKind::Detail, 4.2).add(field(QStringLiteral("nom"), 0.3, 0, 60, 4.2));
     d.addBand(BandKind::PageFooter, 4.5).add(expression(QStringLiteral("PAGENUMBER"), 176.2, 0, 13.8, 4.5).rightAligned());
-    TableSource rows({QStringLiteral("nom")});
-    for (int i = 1; i <= 80; ++i) rows.addRow({QStringLiteral("Изделие %1").arg(i)});
-    return layoutReport(d, rows);
+    return d;
 }
 
-// Runs `act` on the preview once it is up, then closes it.
-void whilePreviewIsOpen(const std::function<void(QPrintPreviewDialog &)> &act) {
+TableSource products(int count) {
+    TableSource rows({QStringLiteral("nom")});
+    for (int i = 1; i <= count; ++i) rows.addRow({QStringLiteral("Изделие %1").arg(i)});
+    return rows;
+}
+
+// Runs `act` on the preview once it is up, then closes it if `act` has not.
+void whilePreviewIsOpen(const std::function<void(ReportPreview &)> &act) {
     QTimer::singleShot(0, [act] {
-        auto *dlg = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        QPointer<ReportPreview> dlg = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
         if (!dlg) {
             ADD_FAILURE() << "no modal preview";
             return;
         }
-        QApplication::processEvents();
         act(*dlg);
-        dlg->reject();
+        if (dlg && dlg->isVisible()) dlg->reject();
     });
 }
 
+bool layoutEnds(ReportPreview &dlg) {
+    return QTest::qWaitFor([&] { return dlg.layout() && dlg.layout()->finished(); }, 60000);
+}
+
+QString progressText(ReportPreview &dlg) { return dlg.findChild<QLabel *>(QStringLiteral("progressLabel"))->text(); }
+
 TEST(ReportPreview, ShowsEveryPageAndBlocksUntilClosed) {
-    const Document doc = twoPageReport();
-    ASSERT_EQ(doc.pageCount(), 2);
+    const TableSource rows = products(80);
     bool seen = false;
-    whilePreviewIsOpen([&](QPrintPreviewDialog &dlg) {
+    whilePreviewIsOpen([&](ReportPreview &dlg) {
         seen = true;
         EXPECT_EQ(dlg.objectName(), QStringLiteral("ReportPreview"));
         EXPECT_TRUE(dlg.windowTitle().contains(QStringLiteral("Отчет по продукции")));
-        auto *view = dlg.findChild<QPrintPreviewWidget *>();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->pageCount(), 2);
-        EXPECT_EQ(dlg.printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        ASSERT_TRUE(layoutEnds(dlg));
+        EXPECT_EQ(dlg.shownPages(), 2);
+        EXPECT_EQ(progressText(dlg), QStringLiteral("Страница 1 из 2"));
+        EXPECT_FALSE(dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
+        dlg.showPage(2);
+        EXPECT_EQ(dlg.currentPage(), 2);
+        EXPECT_EQ(progressText(dlg), QStringLiteral("Страница 2 из 2"));
         testsupport::keepForLooking(dlg.grab().toImage(), QStringLiteral("preview"));
     });
-    platform::previewReport(doc);
+    platform::previewReport(productList(), rows);
     EXPECT_TRUE(seen); // the call returned only after the preview had been shown and closed
 }
 
+// Enough rows that laying them out takes many slices of the event loop.
+constexpr int kManyRows = 300000;
+
+TEST(ReportPreview, ShowsPageOneBeforeTheLayoutEnds) {
+    const TableSource rows = products(kManyRows);
+    whilePreviewIsOpen([&](ReportPreview &dlg) {
+        ASSERT_NE(dlg.layout(), nullptr);
+        EXPECT_FALSE(dlg.layout()->finished());
+        EXPECT_GE(dlg.shownPages(), 1);
+        EXPECT_TRUE(progressText(dlg).endsWith(QStringLiteral(" из …"))) << progressText(dlg).toStdString();
+        EXPECT_TRUE(dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
+        const QImage first = dlg.grab().toImage(); // page 1 paints while the rest is laid out
+        EXPECT_FALSE(first.isNull());
+
+        // The event loop turns meanwhile: the count grows and is given at the end.
+        ASSERT_TRUE(layoutEnds(dlg));
+        const int pages = dlg.layout()->pageCount();
+        // 63 rows below the heading of page 1, 64 on every other page.
+        EXPECT_EQ(pages, 1 + (kManyRows - 63 + 63) / 64);
+        EXPECT_EQ(dlg.shownPages(), pages);
+        EXPECT_EQ(progressText(dlg), QStringLiteral("Страница 1 из %1").arg(pages));
+        const Page last = dlg.layout()->page(pages - 1);
+        EXPECT_TRUE(last.texts().contains(QStringLiteral("Изделие %1").arg(kManyRows)));
+    });
+    platform::previewReport(productList(), rows);
+}
+
+TEST(ReportPreview, CancelStopsTheLayoutAndFreesIt) {
+    const TableSource rows = products(kManyRows);
+    bool cancelled = false;
+    whilePreviewIsOpen([&](ReportPreview &dlg) {
+        ASSERT_FALSE(dlg.layout()->finished());
+        auto *cancel = dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(dlg.layout(), nullptr);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.shownPages(), 0);
+        cancelled = true;
+    });
+    platform::previewReport(productList(), rows);
+    EXPECT_TRUE(cancelled);
+}
+
+TEST(ReportPreview, EscapeClosesWhileTheLayoutRuns) {
+    const TableSource rows = products(kManyRows);
+    whilePreviewIsOpen([&](ReportPreview &dlg) {
+        ASSERT_FALSE(dlg.layout()->finished());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    platform::previewReport(productList(), rows);
+}
+
 TEST(ReportPreview, SavesTheReportAsPdf) {
-    const Document doc = twoPageReport();
+    const TableSource rows = products(80);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("отчет"));
     QString suggested;
@@ -69,13 +137,13 @@ TEST(ReportPreview, SavesTheReportAsPdf) {
         suggested = s;
         return path;
     });
-    whilePreviewIsOpen([](QPrintPreviewDialog &dlg) {
+    whilePreviewIsOpen([](ReportPreview &dlg) {
         auto *save = dlg.findChild<QAction *>(QStringLiteral("savePdfAction"));
         ASSERT_NE(save, nullptr);
         EXPECT_EQ(save->text(), QStringLiteral("Сохранить в PDF"));
         save->trigger();
     });
-    platform::previewReport(doc);
+    platform::previewReport(productList(), rows);
     EXPECT_TRUE(suggested.endsWith(QStringLiteral("/Отчет по продукции.pdf"))) << suggested.toStdString();
     const QStringList pages = testsupport::pdfPages(path + QStringLiteral(".pdf")); // the extension is added
     ASSERT_EQ(pages.size(), 2);
@@ -83,22 +151,22 @@ TEST(ReportPreview, SavesTheReportAsPdf) {
 }
 
 TEST(ReportPreview, PdfThatCannotBeWrittenIsAnErrorBox) {
-    const Document doc = twoPageReport();
+    const TableSource rows = products(80);
     platform::MessageRecorder boxes;
     platform::PdfPathOverride chooser([](QWidget *, const QString &) { return QStringLiteral("/нет/такой/папки/отчет.pdf"); });
-    whilePreviewIsOpen([](QPrintPreviewDialog &dlg) { dlg.findChild<QAction *>(QStringLiteral("savePdfAction"))->trigger(); });
-    platform::previewReport(doc);
+    whilePreviewIsOpen([](ReportPreview &dlg) { dlg.findChild<QAction *>(QStringLiteral("savePdfAction"))->trigger(); });
+    platform::previewReport(productList(), rows);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].kind, platform::BoxKind::Error);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("/нет/такой/папки/отчет.pdf")));
 }
 
 TEST(ReportPreview, CancelledChoiceSavesNothing) {
-    const Document doc = twoPageReport();
+    const TableSource rows = products(80);
     platform::MessageRecorder boxes;
     platform::PdfPathOverride chooser([](QWidget *, const QString &) { return QString(); });
-    whilePreviewIsOpen([](QPrintPreviewDialog &dlg) { dlg.findChild<QAction *>(QStringLiteral("savePdfAction"))->trigger(); });
-    platform::previewReport(doc);
+    whilePreviewIsOpen([](ReportPreview &dlg) { dlg.findChild<QAction *>(QStringLiteral("savePdfAction"))->trigger(); });
+    platform::previewReport(productList(), rows);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 

@@ -7,7 +7,6 @@
 #include "support/pdf_text.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -46,7 +45,7 @@ protected:
         platform::PdfPathOverride chooser([&](QWidget *, const QString &) { return path; });
         bool previewed = false;
         QTimer::singleShot(0, [&] {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *preview = qobject_cast<platform::ReportPreview *>(QApplication::activeModalWidget());
             if (!preview) {
                 ADD_FAILURE() << "no preview after " << button->text().toStdString();
                 return;
