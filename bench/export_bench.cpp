@@ -10,6 +10,7 @@
 #include "platform/widgets/messages.h"
 #include "reports/exports.h"
 #include "exports/spreadsheet.h"
+#include "reports/timesheet_window.h"
 #include "timesheet/statements.h"
 
 #include <QApplication>
@@ -105,6 +106,32 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the export reported:\n%s", qPrintable(messages.summary()));
         return 1;
     }
+    // The timesheet as the user writes it: the window's "Excel" button, with its caption
+    // counting the rows and the window repainting meanwhile.
+    reports::TimesheetWindow window(dm);
+    window.prepareFor(QDate(year, month, 15));
+    window.show();
+    QCoreApplication::processEvents();
+    auto throughWindow = [&] {
+        window.excelButton->click();
+        for (const QString &f : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(folder.filePath(f));
+    };
+    auto fetchTimesheet = [&] {
+        hTabel.setParam(QStringLiteral("mnth"), month);
+        hTabel.setParam(QStringLiteral("yea"), year);
+        hTabel.open();
+        readAll(hTabel);
+        hTabel.close();
+    };
+    throughWindow();
+    if (!messages.boxes().empty()) {
+        std::fprintf(stderr, "the window's export reported:\n%s", qPrintable(messages.summary()));
+        return 1;
+    }
+    const bench::Medians w = bench::timeBoth(runs, throughWindow, fetchTimesheet);
+    std::printf("timesheet through the window's \"Excel\": %.4f s against fetching its rows %.4f s, ratio %.3f\n", w.ours,
+                w.baseline, w.ours / w.baseline);
+
     const bench::Medians m = bench::timeBoth(runs, ours, fetch);
     std::printf("timesheet %02d.%d: %d persons; production %s to %s: %d rows; runs: %d\n", month, year,
                 timesheetRows, qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),

@@ -1,5 +1,7 @@
 #include "exports/export_kit.h"
 
+#include <QCoreApplication>
+
 namespace exports {
 
 QString exportProgressCaption(int done, int total) {
@@ -17,5 +19,11 @@ Column::Column(const platform::Dataset &d, const QString &name) : d_(d), name_(n
 platform::FieldValue Column::value() const { return platform::FieldValue(name_, d_.valueAt(d_.recNo() - 1, index_)); }
 
 QString generalForm(const platform::FieldValue &v) { return v.isNull() ? QString() : platform::formatNumber(v.asDouble()); }
+
+void Repaints::afterRow() {
+    if (shown_.isValid() && shown_.elapsed() < kIntervalMs) return;
+    QCoreApplication::processEvents();
+    shown_.start();
+}
 
 } // namespace exports

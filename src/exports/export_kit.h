@@ -3,6 +3,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/field_value.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -40,5 +41,16 @@ private:
 // A number in general form ("2,5", "1E-05"); empty when the database holds none, so that
 // a missing price or mass is not shown as 0.
 QString generalForm(const platform::FieldValue &v);
+
+// Lets the window repaint an export's progress while it runs: after the first row, then
+// some twenty times a second. Repainting after every row took most of a long export's time.
+class Repaints {
+public:
+    void afterRow();
+
+private:
+    static constexpr int kIntervalMs = 50;
+    QElapsedTimer shown_;
+};
 
 } // namespace exports

@@ -16,6 +16,7 @@ namespace reports {
 using exports::Column;
 using exports::generalForm;
 using exports::kSheet;
+using exports::Repaints;
 using exports::reportProgress;
 using exports::Spreadsheet;
 
@@ -59,6 +60,7 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
     for (int d = 1; d <= 31; ++d) days.emplace_back(H_Tabel, QStringLiteral("sd") + QString::number(d));
     int row = 3;
     int done = 0;
+    Repaints repaints;
     for (H_Tabel.first(); !H_Tabel.eof(); H_Tabel.next()) {
         excel.ExcelWriteCell(kSheet, 1, row, fio.value().asString(), true, true, false);
         qint64 sum = 0;
@@ -70,7 +72,7 @@ void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const Ex
         excel.ExcelWriteCell(kSheet, 33, row, QString::number(sum), false, true, false);
         ++row;
         reportProgress(progress, ++done, total);
-        QCoreApplication::processEvents();
+        repaints.afterRow();
     }
     excel.ExcelShow(true);
 }

@@ -25,8 +25,9 @@ using exports::exportProgressCaption;
 // row per person with the hours of days 1 to 31 (days the month lacks hold 0) and the
 // total. period is the month as the window names it, "Март 2021": the sheet's first cell
 // and the file's name. The caption goes from "Excel (0 из N)" to "Excel (N из N)"; after
-// every row the program processes its pending messages, so the window repaints: the
-// caller keeps the window's other actions from starting meanwhile (platform::InputBlock).
+// the first row, and then some twenty times a second, the program processes its pending
+// messages, so the window repaints: the caller keeps the window's other actions from
+// starting meanwhile (platform::InputBlock).
 void exportTimesheet(platform::Dataset &H_Tabel, const QString &period, const ExportProgress &progress);
 
 // The production summary of a period: the reports window's XLS_Rep opened for the period
