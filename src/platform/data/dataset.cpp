@@ -46,12 +46,9 @@ void Dataset::open() {
         names_ << rec.fieldName(i);
         index_.insert(rec.fieldName(i).toLower(), i);
     }
-    // The same statement usually yields about as many rows as last time.
     cells_.clear();
-    cells_.reserve(lastCells_);
     while (q.next())
         for (int i = 0; i < columns_; ++i) cells_.push_back(q.value(i));
-    lastCells_ = cells_.size();
     open_ = true;
     applyFilter();
 }
@@ -60,7 +57,7 @@ void Dataset::close() {
     if (!open_) return;
     open_ = false;
     // A closed dataset holds no memory: a year's report must not keep hundreds of
-    // megabytes until the program ends. The next opening reserves as much as this one had.
+    // megabytes until the program ends.
     const bool large = cells_.size() > 100000;
     std::vector<QVariant>().swap(cells_);
     std::vector<int>().swap(visible_);

@@ -113,7 +113,6 @@ private:
     QStringList names_;
     QHash<QString, int> index_;
     std::vector<QVariant> cells_; // row-major
-    size_t lastCells_ = 0;        // cells of the last opening
     int columns_ = 0;
     std::vector<int> visible_;    // indices of the shown rows
     int cur_ = -1;
