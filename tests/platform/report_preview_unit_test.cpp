@@ -74,58 +74,56 @@ TEST(ReportPreview, ShowsEveryPageAndBlocksUntilClosed) {
     EXPECT_TRUE(seen); // the call returned only after the preview had been shown and closed
 }
 
-// Enough rows that laying them out takes many slices of the event loop.
+// Enough rows that laying them out takes many slices of the event loop. The preview is
+// made here as previewReport makes it, so that the test looks at it between two slices.
 constexpr int kManyRows = 300000;
 
 TEST(ReportPreview, ShowsPageOneBeforeTheLayoutEnds) {
     const TableSource rows = products(kManyRows);
-    whilePreviewIsOpen([&](ReportPreview &dlg) {
-        ASSERT_NE(dlg.layout(), nullptr);
-        EXPECT_FALSE(dlg.layout()->finished());
-        EXPECT_GE(dlg.shownPages(), 1);
-        EXPECT_TRUE(progressText(dlg).endsWith(QStringLiteral(" из …"))) << progressText(dlg).toStdString();
-        EXPECT_TRUE(dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
-        const QImage first = dlg.grab().toImage(); // page 1 paints while the rest is laid out
-        EXPECT_FALSE(first.isNull());
+    ReportPreview dlg(productList(), rows);
+    dlg.show();
+    ASSERT_NE(dlg.layout(), nullptr);
+    EXPECT_FALSE(dlg.layout()->finished());
+    EXPECT_GE(dlg.shownPages(), 1);
+    EXPECT_TRUE(progressText(dlg).endsWith(QStringLiteral(" из …"))) << progressText(dlg).toStdString();
+    EXPECT_TRUE(dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisible());
+    const QImage first = dlg.grab().toImage(); // page 1 paints while the rest is laid out
+    EXPECT_FALSE(first.isNull());
 
-        // The event loop turns meanwhile: the count grows and is given at the end.
-        ASSERT_TRUE(layoutEnds(dlg));
-        const int pages = dlg.layout()->pageCount();
-        // 63 rows below the heading of page 1, 64 on every other page.
-        EXPECT_EQ(pages, 1 + (kManyRows - 63 + 63) / 64);
-        EXPECT_EQ(dlg.shownPages(), pages);
-        EXPECT_EQ(progressText(dlg), QStringLiteral("Страница 1 из %1").arg(pages));
-        const Page last = dlg.layout()->page(pages - 1);
-        EXPECT_TRUE(last.texts().contains(QStringLiteral("Изделие %1").arg(kManyRows)));
-    });
-    platform::previewReport(productList(), rows);
+    // The event loop turns meanwhile: the count grows and is given at the end.
+    ASSERT_TRUE(layoutEnds(dlg));
+    const int pages = dlg.layout()->pageCount();
+    // 63 rows below the heading of page 1, 64 on every other page.
+    EXPECT_EQ(pages, 1 + (kManyRows - 63 + 63) / 64);
+    EXPECT_EQ(dlg.shownPages(), pages);
+    EXPECT_EQ(progressText(dlg), QStringLiteral("Страница 1 из %1").arg(pages));
+    const Page last = dlg.layout()->page(pages - 1);
+    EXPECT_TRUE(last.texts().contains(QStringLiteral("Изделие %1").arg(kManyRows)));
 }
 
 TEST(ReportPreview, CancelStopsTheLayoutAndFreesIt) {
     const TableSource rows = products(kManyRows);
-    bool cancelled = false;
-    whilePreviewIsOpen([&](ReportPreview &dlg) {
-        ASSERT_FALSE(dlg.layout()->finished());
-        auto *cancel = dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"));
-        EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        EXPECT_EQ(dlg.layout(), nullptr);
-        EXPECT_FALSE(dlg.isVisible());
-        EXPECT_EQ(dlg.shownPages(), 0);
-        cancelled = true;
-    });
-    platform::previewReport(productList(), rows);
-    EXPECT_TRUE(cancelled);
+    ReportPreview dlg(productList(), rows);
+    dlg.show();
+    ASSERT_FALSE(dlg.layout()->finished());
+    auto *cancel = dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(dlg.layout(), nullptr);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.shownPages(), 0);
+    QTest::qWait(50); // no slice runs on after the end
+    EXPECT_EQ(dlg.layout(), nullptr);
 }
 
 TEST(ReportPreview, EscapeClosesWhileTheLayoutRuns) {
     const TableSource rows = products(kManyRows);
-    whilePreviewIsOpen([&](ReportPreview &dlg) {
-        ASSERT_FALSE(dlg.layout()->finished());
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-        EXPECT_FALSE(dlg.isVisible());
-    });
-    platform::previewReport(productList(), rows);
+    ReportPreview dlg(productList(), rows);
+    dlg.show();
+    ASSERT_FALSE(dlg.layout()->finished());
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 TEST(ReportPreview, SavesTheReportAsPdf) {
