@@ -74,13 +74,14 @@ TEST(ReportPreview, ShowsEveryPageAndBlocksUntilClosed) {
     EXPECT_TRUE(seen); // the call returned only after the preview had been shown and closed
 }
 
-// Enough rows that laying them out takes many slices of the event loop. The preview is
+// Enough rows that laying them out takes many slices of a millisecond. The preview is
 // made here as previewReport makes it, so that the test looks at it between two slices.
 constexpr int kManyRows = 300000;
+constexpr int kShortSliceMs = 1;
 
 TEST(ReportPreview, ShowsPageOneBeforeTheLayoutEnds) {
     const TableSource rows = products(kManyRows);
-    ReportPreview dlg(productList(), rows);
+    ReportPreview dlg(productList(), rows, nullptr, kShortSliceMs);
     dlg.show();
     ASSERT_NE(dlg.layout(), nullptr);
     EXPECT_FALSE(dlg.layout()->finished());
@@ -103,7 +104,7 @@ TEST(ReportPreview, ShowsPageOneBeforeTheLayoutEnds) {
 
 TEST(ReportPreview, CancelStopsTheLayoutAndFreesIt) {
     const TableSource rows = products(kManyRows);
-    ReportPreview dlg(productList(), rows);
+    ReportPreview dlg(productList(), rows, nullptr, kShortSliceMs);
     dlg.show();
     ASSERT_FALSE(dlg.layout()->finished());
     auto *cancel = dlg.findChild<QPushButton *>(QStringLiteral("cancelButton"));
@@ -119,7 +120,7 @@ TEST(ReportPreview, CancelStopsTheLayoutAndFreesIt) {
 
 TEST(ReportPreview, EscapeClosesWhileTheLayoutRuns) {
     const TableSource rows = products(kManyRows);
-    ReportPreview dlg(productList(), rows);
+    ReportPreview dlg(productList(), rows, nullptr, kShortSliceMs);
     dlg.show();
     ASSERT_FALSE(dlg.layout()->finished());
     QTest::keyClick(&dlg, Qt::Key_Escape);

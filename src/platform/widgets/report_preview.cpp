@@ -56,8 +56,6 @@ QString suggestedPdfPath(const QString &reportName) {
     return QDir(dir).filePath(name + QStringLiteral(".pdf"));
 }
 
-// How long one slice of the layout may keep the event loop waiting.
-constexpr int kSliceMs = 40;
 // Pages formed for the view that are kept for repainting.
 constexpr size_t kCachedPages = 8;
 constexpr int kGap = 12; // pixels between pages and around them
@@ -206,8 +204,9 @@ private:
     bool fitWidth_ = true;
 };
 
-ReportPreview::ReportPreview(const report::ReportDefinition &def, const report::ReportSource &source, QWidget *parent)
-    : QDialog(parent), layout_(std::make_unique<report::ReportLayout>(def, source)) {
+ReportPreview::ReportPreview(const report::ReportDefinition &def, const report::ReportSource &source, QWidget *parent,
+                             int sliceMs)
+    : QDialog(parent), layout_(std::make_unique<report::ReportLayout>(def, source)), sliceMs_(sliceMs) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(def.name.isEmpty() ? QStringLiteral("Просмотр отчета") : QStringLiteral("Просмотр: %1").arg(def.name.trimmed()));
     setWindowModality(Qt::ApplicationModal);
@@ -287,7 +286,7 @@ void ReportPreview::layOutSlice() {
     if (!layout_) return;
     QElapsedTimer t;
     t.start();
-    while (!layout_->advance(16) && t.elapsed() < kSliceMs) {
+    while (!layout_->advance(16) && t.elapsed() < sliceMs_) {
     }
     if (layout_->finished()) slices_->stop();
     view_->setPageCount(layout_->completePages());

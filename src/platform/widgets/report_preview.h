@@ -28,8 +28,12 @@ class PageView;
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
+    // How long one slice of the layout may keep the event loop waiting, in milliseconds.
+    static constexpr int kSliceMs = 40;
+
     // The rows of `source` must stay as they are while the preview is open.
-    ReportPreview(const report::ReportDefinition &def, const report::ReportSource &source, QWidget *parent = nullptr);
+    ReportPreview(const report::ReportDefinition &def, const report::ReportSource &source, QWidget *parent = nullptr,
+                  int sliceMs = kSliceMs);
     ~ReportPreview() override;
 
     // The layout while the preview holds it; null once "Отмена" has freed it.
@@ -56,6 +60,7 @@ private:
     QLabel *progressLabel_ = nullptr;
     QPushButton *cancelButton_ = nullptr;
     QTimer *slices_ = nullptr;
+    int sliceMs_ = kSliceMs;
 };
 
 // Prepares the report over the rows the source holds and shows its preview, modal; returns
