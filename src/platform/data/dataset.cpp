@@ -47,6 +47,10 @@ void Dataset::open() {
         index_.insert(rec.fieldName(i).toLower(), i);
     }
     cells_.clear();
+    // The driver holds the whole result and knows its rows: room for them at once, so that
+    // a large result is not copied as it grows (which would need half as much again).
+    const int rows = q.numRowsAffected();
+    if (rows > 0 && columns_ > 0) cells_.reserve(size_t(rows) * size_t(columns_));
     while (q.next())
         for (int i = 0; i < columns_; ++i) cells_.push_back(q.value(i));
     open_ = true;
