@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QToolBar>
 
 #include <QAbstractButton>
@@ -88,12 +87,11 @@ TEST(ReportPreview, ToolsAndThePdfFileDialogAreInRussian) {
     d.addBand(BandKind::Detail, 4.2).add(field(QStringLiteral("nom"), 0.3, 0, 60, 4.2));
     TableSource rows({QStringLiteral("nom")});
     rows.addRow({QStringLiteral("Изделие")});
-    const Document doc = layoutReport(d, rows);
 
     QStringList englishTools, fileDialogTexts;
     bool fileDialogSeen = false;
     QTimer::singleShot(0, [&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        auto *preview = qobject_cast<platform::ReportPreview *>(QApplication::activeModalWidget());
         ASSERT_NE(preview, nullptr);
         for (QAction *a : preview->findChild<QToolBar *>()->actions())
             if (!a->isSeparator() && !a->text().isEmpty() && !russian(a->text()) && !russian(a->toolTip()))
@@ -114,7 +112,7 @@ TEST(ReportPreview, ToolsAndThePdfFileDialogAreInRussian) {
         });
         preview->findChild<QAction *>(QStringLiteral("savePdfAction"))->trigger();
     });
-    platform::previewReport(doc);
+    platform::previewReport(d, rows);
 
     EXPECT_TRUE(englishTools.isEmpty()) << englishTools.join(u'|').toStdString();
     ASSERT_TRUE(fileDialogSeen);
