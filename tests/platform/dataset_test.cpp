@@ -45,6 +45,33 @@ TEST_F(DatasetTest, OpenFetchesAStaticSnapshot) {
     EXPECT_EQ(ds.recordCount(), 5);
 }
 
+// Repeated texts share one copy; a column of more distinct texts than are shared, and the
+// case and nulls of texts, still read back exactly as the server sent them.
+TEST_F(DatasetTest, RepeatedAndDistinctTextsReadBackAsSent) {
+    Dataset ds(conn);
+    ds.setSql(QStringLiteral("select g, case g % 3 when 0 then 'Антонов' when 1 then 'антонов' end as repeated, "
+                             "case when g % 2 = 0 then '' end as empty_or_null, "
+                             "'т' || g as distinct_text from generate_series(1, 60001) g order by g"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 60001);
+    for (int recNo : {1, 2, 3, 50000, 50001, 50002, 60001}) {
+        ds.setRecNo(recNo);
+        const int g = ds.field(QStringLiteral("g")).asInt();
+        ASSERT_EQ(g, recNo);
+        const QVariant repeated = ds.valueAt(recNo - 1, 1);
+        if (g % 3 == 2)
+            EXPECT_TRUE(repeated.isNull()) << recNo;
+        else
+            EXPECT_EQ(repeated.toString(), g % 3 == 0 ? QStringLiteral("Антонов") : QStringLiteral("антонов")) << recNo;
+        EXPECT_EQ(ds.field(QStringLiteral("distinct_text")).asString(), QStringLiteral("т") + QString::number(g));
+        const QVariant emptyOrNull = ds.valueAt(recNo - 1, 2);
+        EXPECT_EQ(emptyOrNull.isNull(), g % 2 != 0) << recNo;
+        EXPECT_TRUE(emptyOrNull.toString().isEmpty()) << recNo;
+    }
+    const QVariant a = ds.valueAt(2, 1), b = ds.valueAt(5, 1);
+    EXPECT_EQ(a.toString().constData(), b.toString().constData()) << "a repeated text is held once";
+}
+
 TEST_F(DatasetTest, NavigatesByRecordNumber) {
     Dataset ds(conn);
     ds.setSql(QStringLiteral("select id, name from accounts_dep.t_probe order by id"));

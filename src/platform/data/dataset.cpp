@@ -4,6 +4,7 @@
 #include "platform/data/db_error.h"
 #include "platform/data/sql_text.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -29,6 +30,40 @@ QSqlQuery run(const Statement &st, const Parameters &params) {
     });
 }
 
+// Texts repeat down a column (a worker's name on each of a year's rows, an operation's name
+// on every row of it): each column keeps one copy of each text it has met, and a repeat
+// shares it. A year's report holds a fraction of the memory so. A column of mostly distinct
+// texts stops sharing once it has met kMostTexts of them, so that it costs no more than it did.
+class SharedTexts {
+public:
+    explicit SharedTexts(int columns) : columns_(size_t(columns)) {}
+
+    QVariant take(int column, QVariant value) {
+        Column &c = columns_[size_t(column)];
+        // A null text (SQL null) and an empty one compare equal: neither is shared.
+        if (c.full || value.typeId() != QMetaType::QString || value.isNull()) return value;
+        const QString text = value.toString();
+        if (text.isEmpty()) return value;
+        const auto found = c.texts.constFind(text);
+        if (found != c.texts.constEnd()) return QVariant(*found);
+        if (c.texts.size() >= kMostTexts) {
+            c.full = true;
+            QSet<QString>().swap(c.texts);
+            return value;
+        }
+        c.texts.insert(text);
+        return value;
+    }
+
+private:
+    static constexpr qsizetype kMostTexts = 50000;
+    struct Column {
+        QSet<QString> texts;
+        bool full = false;
+    };
+    std::vector<Column> columns_;
+};
+
 } // namespace
 
 Dataset::Dataset(Connection &c, const QString &name, QObject *parent) : QObject(parent), Statement(c) {
@@ -51,8 +86,9 @@ void Dataset::open() {
     // a large result is not copied as it grows (which would need half as much again).
     const int rows = q.numRowsAffected();
     if (rows > 0 && columns_ > 0) cells_.reserve(size_t(rows) * size_t(columns_));
+    SharedTexts texts(columns_);
     while (q.next())
-        for (int i = 0; i < columns_; ++i) cells_.push_back(q.value(i));
+        for (int i = 0; i < columns_; ++i) cells_.push_back(texts.take(i, q.value(i)));
     open_ = true;
     applyFilter();
 }
