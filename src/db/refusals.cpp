@@ -55,9 +55,9 @@ const std::vector<platform::RefusalRule> &refusals() {
 
         // Other users at the same time.
         {QStringLiteral("40001"), {},
-         QStringLiteral("Данные изменены другим пользователем. Обновите их и повторите действие.")},
+         QStringLiteral("Данные одновременно изменил другой пользователь, повторите действие")},
         {QStringLiteral("40P01"), {},
-         QStringLiteral("Данные изменены другим пользователем. Обновите их и повторите действие.")},
+         QStringLiteral("Данные одновременно изменил другой пользователь, повторите действие")},
         {QStringLiteral("55P03"), {}, QStringLiteral("Данные заняты другим пользователем, повторите позже")},
         {QStringLiteral("57014"), {}, QStringLiteral("Сервер прервал слишком долгое действие. Повторите его позже.")},
 

@@ -74,7 +74,7 @@ double storedPrice(const EntryPrice &price, bool weekend, int shift, const Surch
     return priceText(value).toDouble();
 }
 
-SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
+static SaveResult saveEntryOnce(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
     SaveResult result;
     platform::Transaction t(dm.ADO_DB);
     // A stored price keeps the factors it was saved with.
@@ -135,20 +135,30 @@ SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
     return result;
 }
 
+SaveResult saveEntry(db::DataModule &dm, qint64 entryId, const EntryFields &f) {
+    return platform::retryingSerializationFailure(dm.ADO_DB, [&] { return saveEntryOnce(dm, entryId, f); });
+}
+
+// The batch's rule decides on what is committed when it runs: a consumption that waited
+// for another's from the same batch is run once more after a serialization failure.
 MaterialOutcome addMaterial(db::DataModule &dm, qint64 entryId, qint64 goodsId, qint64 batchId, double quantity) {
-    platform::Transaction t(dm.ADO_DB);
-    try {
-        dm.runCommand(kInsertMaterial,
-            {{QStringLiteral("id_smena"), entryId},
-             {QStringLiteral("id_gds_use"), goodsId},
-             {QStringLiteral("f_qty_use"), quantity},
-             {QStringLiteral("id_cons_use"), batchId}});
-    } catch (const platform::DbError &e) {
-        if (e.sqlState() == kBatchExceededState) return MaterialOutcome::ExceedsBatch;
-        throw;
-    }
-    t.commit();
-    return MaterialOutcome::Added;
+    return platform::retryingSerializationFailure(dm.ADO_DB, [&] {
+        platform::Transaction t(dm.ADO_DB);
+        try {
+            dm.runCommand(kInsertMaterial,
+                {{QStringLiteral("id_smena"), entryId},
+                 {QStringLiteral("id_gds_use"), goodsId},
+                 {QStringLiteral("f_qty_use"), quantity},
+                 {QStringLiteral("id_cons_use"), batchId}});
+        } catch (const platform::SerializationFailure &) {
+            throw;
+        } catch (const platform::DbError &e) {
+            if (e.sqlState() == kBatchExceededState) return MaterialOutcome::ExceedsBatch;
+            throw;
+        }
+        t.commit();
+        return MaterialOutcome::Added;
+    });
 }
 
 void deleteMaterial(db::DataModule &dm, qint64 rowId) {

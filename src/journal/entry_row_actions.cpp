@@ -15,7 +15,7 @@ const QString kAcceptEntry = QStringLiteral("select accounts_dep.smena__accept_r
 
 } // namespace
 
-DeleteOutcome deleteEntry(db::DataModule &dm, qint64 entryId) {
+static DeleteOutcome deleteEntryOnce(db::DataModule &dm, qint64 entryId) {
     platform::Transaction t(dm.ADO_DB);
     platform::Command &del = dm.DelSmena;
     del.params().clear();
@@ -27,6 +27,10 @@ DeleteOutcome deleteEntry(db::DataModule &dm, qint64 entryId) {
                      del.returned(QStringLiteral("data")).asDate());
     t.commit();
     return DeleteOutcome::Deleted;
+}
+
+DeleteOutcome deleteEntry(db::DataModule &dm, qint64 entryId) {
+    return platform::retryingSerializationFailure(dm.ADO_DB, [&] { return deleteEntryOnce(dm, entryId); });
 }
 
 AcceptOutcome acceptEntry(db::DataModule &dm, qint64 entryId) {

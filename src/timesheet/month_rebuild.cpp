@@ -49,7 +49,7 @@ QString writeRowsBeginningIn() {
 
 } // namespace
 
-MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const RebuildProgress &progress) {
+static MonthRebuilt rebuildMonthOnce(db::DataModule &dm, int month, int year, const RebuildProgress &progress) {
     const QDate first(year, month, 1);
     if (!first.isValid()) throw platform::ConversionError(QStringLiteral("Неверный месяц: %1.%2").arg(month).arg(year));
     MonthRebuilt done;
@@ -83,6 +83,10 @@ MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const Rebuild
     }
     transaction.commit();
     return done;
+}
+
+MonthRebuilt rebuildMonth(db::DataModule &dm, int month, int year, const RebuildProgress &progress) {
+    return platform::retryingSerializationFailure(dm.ADO_DB, [&] { return rebuildMonthOnce(dm, month, year, progress); });
 }
 
 } // namespace timesheet

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "for each row execute function accounts_dep.t_concurrent()"));
                     },
                     [](ServerRefusalsTest &t) { t.deleteType(3); }, platform::BoxKind::StandardError,
-                    "Данные изменены другим пользователем. Обновите их и повторите действие.",
+                    "Данные одновременно изменил другой пользователь, повторите действие",
                     "could not serialize access"}),
     [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.name)); });
 

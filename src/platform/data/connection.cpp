@@ -88,7 +88,10 @@ QString sqlState(const QSqlQuery &q) {
 Connection::Connection()
     : name_(QStringLiteral("conn-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       settings_{{QStringLiteral("DateStyle"), QStringLiteral("ISO, DMY")},
-                {QStringLiteral("lock_timeout"), kLockTimeout}} {
+                {QStringLiteral("lock_timeout"), kLockTimeout},
+                {QStringLiteral("default_transaction_read_only"), QStringLiteral("off")},
+                {QStringLiteral("search_path"), QStringLiteral("accounts_dep, public")},
+                {QStringLiteral("standard_conforming_strings"), QStringLiteral("on")}} {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     registry().push_back(this);
 }
@@ -196,6 +199,12 @@ void Connection::reopen() {
 
 QSqlQuery Connection::run(const std::function<bool(QSqlQuery &)> &statement) {
     const BusySign busy; // a statement may wait seconds for a lock or a large result
+    // A statement outside a transaction is a transaction of its own.
+    if (!inTransaction_) return retryingSerializationFailure(*this, [&] { return runOnce(statement); });
+    return runOnce(statement);
+}
+
+QSqlQuery Connection::runOnce(const std::function<bool(QSqlQuery &)> &statement) {
     if (lost_) reopen();
     if (!db_.isOpen()) throw DbError(QStringLiteral("Нет подключения к базе данных"));
     // Nothing of the transaction has reached the server yet: the driver begins it with
@@ -212,6 +221,8 @@ QSqlQuery Connection::run(const std::function<bool(QSqlQuery &)> &statement) {
             message = sqlErrorText(q.lastError());
         }
         if (state == DataBusy::kState) throw DataBusy(message);
+        if (state == SerializationFailure::kState || state == SerializationFailure::kDeadlock)
+            throw SerializationFailure(state, message);
         if (!connectionGone(state)) throw DbError(message, state);
         // However the driver names it, a statement cut off with its connection is a
         // connection failure (class 08), which is what the user is told.

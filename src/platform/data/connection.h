@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/db_error.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -16,8 +18,10 @@ namespace platform {
 // string the ODBC text inside Extended Properties is what reaches the driver manager,
 // while the whole text stays the connection's text.
 //
-// Session settings: every session reads and writes dates as day.month.year and waits at
-// most kLockTimeout for a lock held by another session. Settings made with
+// Session settings: every session reads and writes dates as day.month.year, waits at
+// most kLockTimeout for a lock held by another session, may write (whatever a login's
+// own defaults say), finds the department's tables without a schema name and reads a
+// backslash in a quoted text as a backslash. Settings made with
 // setSessionSetting or setApplicationName are kept and made again whenever the
 // connection is opened anew.
 //
@@ -60,7 +64,11 @@ public:
     // Runs one statement: `statement` prepares, binds and executes it on the query it is
     // given (a fresh one on this connection) and answers whether it succeeded. Returns
     // the query that succeeded, for its results. Throws DbError with the server's message,
-    // DataBusy when a lock wait ran out. Opens the connection anew as described above.
+    // DataBusy when a lock wait ran out, SerializationFailure when another client changed
+    // what the transaction read. A statement outside a transaction that meets a
+    // serialization failure is run once more (retryingSerializationFailure); inside a
+    // transaction the whole action is repeated by whoever began it. Opens the connection
+    // anew as described above.
     QSqlQuery run(const std::function<bool(QSqlQuery &)> &statement);
 
     void begin();
@@ -76,6 +84,7 @@ public:
     static void rollbackAllOpenTransactions();
 
 private:
+    QSqlQuery runOnce(const std::function<bool(QSqlQuery &)> &statement);
     void applySessionSettings();
     // Opens the connection anew after it was lost; a transaction that was begun but has
     // run nothing yet is begun again on the new connection.
@@ -90,6 +99,21 @@ private:
     bool lost_ = false;
     std::vector<std::pair<QString, QString>> settings_;
 };
+
+// The one place the program repeats what another client's change made fail. Runs an
+// action that begins and commits its own transaction on `c` (or a statement outside
+// one); when it fails with a serialization failure (another client changed what it read,
+// or the server broke a deadlock), its transaction is rolled back and it runs once more,
+// on what is committed by then. A second failure is thrown, and its message shown.
+template <class Action>
+auto retryingSerializationFailure(Connection &c, Action &&action) -> decltype(action()) {
+    try {
+        return action();
+    } catch (const SerializationFailure &) {
+        c.rollback();
+    }
+    return action();
+}
 
 // Runs the rest of a scope in one transaction: commit() ends it, leaving the scope
 // without commit() rolls it back.

@@ -35,6 +35,18 @@ public:
         : DbError(QStringLiteral("Данные заняты другим пользователем, повторите позже"), kState, serverText) {}
 };
 
+// Another client changed, meanwhile, what the transaction read (a serialization failure
+// or a deadlock the server broke): the transaction was rolled back and may be run again.
+// The program runs it once more; when that fails too, this message is shown.
+class SerializationFailure : public DbError {
+public:
+    static inline const QString kState = QStringLiteral("40001");
+    static inline const QString kDeadlock = QStringLiteral("40P01");
+    explicit SerializationFailure(const QString &sqlState = kState, const QString &serverText = {})
+        : DbError(QStringLiteral("Данные одновременно изменил другой пользователь, повторите действие"), sqlState,
+                  serverText) {}
+};
+
 // A text that should have been a number (or a date) and is not: the user typed a lone
 // comma into a quantity box, a personnel code holds letters.
 class ConversionError : public std::runtime_error {
