@@ -1,6 +1,7 @@
 #include "catalogs/norms_window.h"
 
 #include "db/data_module.h"
+#include "db/value_bounds.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
@@ -28,6 +29,26 @@ QString negativeRefusal(NormColumn column) {
         break;
     }
     return QStringLiteral("Премия не может быть отрицательной!");
+}
+
+// A value above what the database keeps in a cell; empty when it fits.
+QString aboveBound(NormColumn column, double v) {
+    switch (column) {
+    case NormColumn::Quota:
+        return v > db::kMaxQuota ? QStringLiteral("Норматив не может быть больше 1 000 000!") : QString();
+    case NormColumn::Price:
+        return v > db::kMaxPrice ? QStringLiteral("Цена не может быть больше 1 000 000!") : QString();
+    case NormColumn::Bonus:
+        break;
+    }
+    return v > db::kMaxBonus ? QStringLiteral("Премия не может быть больше 1000 %!") : QString();
+}
+
+// What the window refuses in a cell before the database would; empty when it fits.
+QString cellRefusal(NormColumn column, const QVariant &value) {
+    if (value.isNull()) return {};
+    const double v = value.toDouble();
+    return v < 0 ? negativeRefusal(column) : aboveBound(column, v);
 }
 
 } // namespace
@@ -96,8 +117,8 @@ std::optional<NormsModel::Stored> NormsWindow::storeCell(const NormsModel::Row &
     std::optional<NormsModel::Stored> stored;
     platform::guarded([&] {
         const QVariant value = NormsModel::parse(column, text);
-        if (!value.isNull() && value.toDouble() < 0) {
-            platform::errorBox(negativeRefusal(column));
+        if (const QString refusal = cellRefusal(column, value); !refusal.isEmpty()) {
+            platform::errorBox(refusal);
             return;
         }
         qint64 id = row.id;

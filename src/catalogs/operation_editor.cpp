@@ -5,6 +5,9 @@
 #include "catalogs/product_picker.h"
 #include "db/data_module.h"
 #include "db/statements.h"
+#include "db/value_bounds.h"
+#include "platform/data/db_error.h"
+#include "platform/data/field_value.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/messages.h"
@@ -102,10 +105,24 @@ void OperationEditor::chooseType() {
     activate();
 }
 
+// A price above what the database keeps. A text that is no number is left to the saving,
+// which tells a duplicate operation first.
+static bool priceAboveBound(const QString &text) {
+    try {
+        return !text.isEmpty() && platform::toDouble(text) > db::kMaxPrice;
+    } catch (const platform::ConversionError &) {
+        return false;
+    }
+}
+
 void OperationEditor::saveOperation() {
     platform::guarded([this] {
         if (productEdit->text().trimmed().isEmpty() || typeEdit->text().trimmed().isEmpty()) {
             platform::errorBox(QStringLiteral("Все поля должны быть заполнены!"));
+            return;
+        }
+        if (Tag == 1 && priceAboveBound(priceEdit->text().trimmed())) {
+            platform::errorBox(QStringLiteral("Цена не может быть больше 1 000 000!"));
             return;
         }
         const OperationKey key{VidId, stageBox->currentIndex(), IzdelId};

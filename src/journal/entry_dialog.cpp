@@ -4,6 +4,7 @@
 #include "catalogs/operations_window.h"
 #include "catalogs/worker_picker.h"
 #include "db/statements.h"
+#include "db/value_bounds.h"
 #include "journal/brigade_grid.h"
 #include "journal/entry_actions.h"
 #include "journal/material_window.h"
@@ -543,10 +544,18 @@ void EntryDialog::recordEntry() {
             platform::errorBox(QStringLiteral("Количество изделий не может быть больше требуемого!"));
             return;
         }
+        if (quantity > db::kMaxPieces) {
+            platform::errorBox(QStringLiteral("Количество не может быть больше 1 000 000!"));
+            return;
+        }
         const int defects = platform::toInt(defectsEdit->text());
         const int hours = platform::toInt(hoursEdit->text());
         if (defects > quantity) {
             platform::errorBox(QStringLiteral("Брак не может быть больше количества!"));
+            return;
+        }
+        if (defects > db::kMaxDefects) {
+            platform::errorBox(QStringLiteral("Брак не может быть больше 32 767!"));
             return;
         }
         if (hours > kMostHours) {

@@ -1,6 +1,7 @@
 #include "journal/material_window.h"
 
 #include "db/data_module.h"
+#include "db/value_bounds.h"
 #include "journal/entry_actions.h"
 #include "platform/data/field_value.h"
 #include "platform/widgets/data_grid.h"
@@ -156,6 +157,14 @@ void MaterialWindow::recordMaterial() {
         }
         if (quantity < 0) {
             platform::errorBox(QStringLiteral("Расход ТМЦ не может быть меньше 0!"));
+            return;
+        }
+        if (quantity < db::kMinConsumption) {
+            platform::errorBox(QStringLiteral("Расход ТМЦ не может быть меньше 0,0001!"));
+            return;
+        }
+        if (quantity > db::kMaxPieces) {
+            platform::errorBox(QStringLiteral("Расход ТМЦ не может быть больше 1 000 000!"));
             return;
         }
         const qint64 goods = platform::FieldValue({}, goodsList->keyValue()).asInt64();

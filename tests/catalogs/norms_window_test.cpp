@@ -2,6 +2,8 @@
 
 #include "catalogs/catalog_actions.h"
 
+#include <gmock/gmock.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -163,6 +165,34 @@ TEST_F(NormsWindowTest, AValueThatCannotBeStoredStaysInItsCellAndSavingTriesItAg
     ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();
     EXPECT_EQ(messages.boxes()[0].kind, platform::BoxKind::StandardError);
     EXPECT_EQ(norms(1), QStringLiteral("0/12.345/15 100/11/3 200/10.5/5"));
+}
+
+// A value beyond what the database keeps is refused with the window's own message; it
+// stays in its cell, and the value at the bound is stored.
+TEST_F(NormsWindowTest, AValueAboveItsBoundIsRefusedAndStaysInItsCell) {
+    struct Case {
+        int column;
+        const char *above, *message, *bound;
+    };
+    // the quota last: storing it moves the row to the end of the list
+    const Case cases[] = {{1, "1000000,01", "Цена не может быть больше 1 000 000!", "1000000"},
+                          {2, "1001", "Премия не может быть больше 1000 %!", "1000"},
+                          {0, "1000001", "Норматив не может быть больше 1 000 000!", "1000000"}};
+    QStringList shown;
+    inNorms(1, [&](catalogs::NormsWindow &) {
+        for (const Case &c : cases) {
+            typeIntoCell(0, c.column, QString::fromUtf8(c.above));
+            shown << shownColumn(c.column).first();
+            typeIntoCell(0, c.column, QString::fromUtf8(c.bound));
+        }
+    });
+    ASSERT_EQ(messages.boxes().size(), 3u) << messages.summary().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(messages.boxes()[i].kind, platform::BoxKind::Error);
+        EXPECT_EQ(messages.boxes()[i].text, QString::fromUtf8(cases[i].message));
+        EXPECT_EQ(shown[i], QString::fromUtf8(cases[i].above));
+    }
+    EXPECT_THAT(norms(1).toStdString(), ::testing::HasSubstr("1000000/1000000/1000"));
 }
 
 TEST_F(NormsWindowTest, AnEmptyCellIsStoredAsEmptyAndTheTitleBarKeepsWhatWasStored) {

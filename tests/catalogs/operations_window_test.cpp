@@ -215,6 +215,13 @@ TEST_F(OperationsWindowTest, TheEditorRefusesMissingFieldsDuplicatesAndAPriceTha
              type(e.priceEdit, QStringLiteral(","));
          },
          platform::BoxKind::StandardError, ""},
+        {"a price above the bound",
+         [](OperationsWindowTest &t, catalogs::OperationEditor &e) {
+             t.pickProduct(QStringLiteral("ШК"));
+             t.pickType(QStringLiteral("Пок"));
+             type(e.priceEdit, QStringLiteral("1000001"));
+         },
+         platform::BoxKind::Error, "Цена не может быть больше 1 000 000!"},
     };
     inCatalog([&](catalogs::OperationsWindow &w) {
         for (const Case &c : cases) {

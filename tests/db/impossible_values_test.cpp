@@ -92,7 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
         "update accounts_dep.smena set ktu=0.09 where id=1", "update accounts_dep.smena set ktu=3.01 where id=1",
         "update accounts_dep.smena set ktu=0 where id=1", "update accounts_dep.smena set ktu=-1 where id=1",
         "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 3.1)",
-        "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 0)"),
+        "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 0)",
+        // above the bounds that every report can sum
+        "update accounts_dep.smena set kol_vo=1e300 where id=1",
+        programInsert("1000000.001", "0", "8", "05.03.2024", "12.345"),
+        programInsert("10", "0", "8", "05.03.2024", "1000001"), "update accounts_dep.smena set prize=1001 where id=1",
+        "update accounts_dep.smena set f_gds_qty_use=1e300 where id=1",
+        "update accounts_dep.norm set price=1000001 where o_id=1", "update accounts_dep.norm set prize=1001 where o_id=1",
+        "update accounts_dep.norm set norma=1000001 where o_id=1", "update accounts_dep.norm set norma=-1 where o_id=1",
+        "update accounts_dep.oper set cena_new=1e7 where id=1", "update accounts_dep.oper set cena=1000000.5 where id=1",
+        "update accounts_dep.smena_gds_use set f_qty_use=1000001, id_cons_use=null",
+        // consumption too small to be one
+        "update accounts_dep.smena_gds_use set f_qty_use=1e-300", "update accounts_dep.smena_gds_use set f_qty_use=0.00009",
+        // worker codes are 1 or more
+        "update accounts_dep.smena set w_id=0 where id=1", "update accounts_dep.smena set w_id=-101 where id=1",
+        "update accounts_dep.h_tabel set w_id=0"),
     [](const auto &info) { return testsupport::caseName(info.index, QString::fromStdString(info.param)); });
 
 class AllowedTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<const char *> {};
@@ -117,8 +131,89 @@ INSTANTIATE_TEST_SUITE_P(
                       "update accounts_dep.smena_gds_use set f_qty_use=0.0001",
                       "update accounts_dep.smena set ktu=0.1 where id=1",
                       "update accounts_dep.smena set ktu=3 where id=1",
-                      "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 2.75)"),
+                      "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (1, 1002, 2.75)",
+                      // at the upper bounds
+                      "update accounts_dep.smena set kol_vo=1000000, cena=1000000, prize=1000 where id=1",
+                      "update accounts_dep.norm set norma=1000000, price=1000000, prize=1000 where o_id=1",
+                      "update accounts_dep.oper set cena=1000000, cena_new=1000000 where id=1",
+                      "update accounts_dep.smena_gds_use set f_qty_use=1000000, id_cons_use=null",
+                      // no batch, no requisition
+                      "update accounts_dep.smena_gds_use set id_cons_use=0",
+                      "update accounts_dep.smena set id_doc=0, id_doc_item=0 where id=1"),
     [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param)); });
+
+// Rows that name what does not exist, or what does not belong together, are refused
+// with a message that says so, whoever writes them.
+struct Dangling {
+    const char *sql;
+    const char *message;
+};
+
+class DanglingTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<Dangling> {
+protected:
+    void SetUp() override {
+        ImpossibleValuesTest::SetUp();
+        db.admin(QStringLiteral(R"SQL(
+insert into cmn_gds_and_srv.gds(id, id_gds_group, s_code, s_caption, s_full_caption, s_unit) values
+  (50002, 1, '3.1.02', 'Эмаль ПФ-115 белая', 'Эмаль ПФ-115 белая, ГОСТ 6465-76', 'кг');
+insert into whs_consignment.consignment(id, id_gds, id_warehouse, s_code, d_date, f_qty) values
+  (700002, 50002, 11, 'П-18', date '2024-02-21', 10);
+insert into cmn_contractor.person(id, s_code, s_caption, b_employee) values (1009, '109', 'ООО Поставщик', false);
+select setval(pg_get_serial_sequence('accounts_dep.smena', 'id'), 100);
+)SQL"));
+    }
+    std::string counts() const {
+        return db.adminValue(QStringLiteral("select concat_ws(' ', (select count(*) from accounts_dep.smena), (select "
+                                            "count(*) from accounts_dep.smena_gds_use), (select count(*) from "
+                                            "accounts_dep.person_temp), (select count(*) from accounts_dep.vid_oper))"))
+            .toStdString();
+    }
+};
+
+TEST_P(DanglingTest, IsRefused) {
+    const std::string before = snapshot() + counts();
+    for (auto [login, password] : {std::pair{"master", "master1"}, std::pair{"sys", "tovlamu"}}) {
+        Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
+        EXPECT_THAT(s.refusal(QString::fromUtf8(GetParam().sql)), ::testing::HasSubstr(GetParam().message)) << login;
+    }
+    EXPECT_EQ(snapshot() + counts(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DanglingTest,
+    ::testing::Values(
+        // an entry makes its operation's product
+        Dangling{"update accounts_dep.smena set i_id=2 where id=1", "smena_o_id_i_id_fkey"},
+        Dangling{"insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, data, smena, time) values (102, 2, 1, "
+                 "12.345, 10, '05.03.2024', 1, 8)",
+                 "smena_o_id_i_id_fkey"},
+        // requisitions: 0 is none, anything else exists
+        Dangling{"update accounts_dep.smena set id_doc=424242 where id=1", "Заявка 424242 не найдена"},
+        Dangling{"update accounts_dep.smena set id_doc_item=424242 where id=1", "Строка заявки 424242 не найдена"},
+        // materials
+        Dangling{"insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, "
+                 "99999, 1, null)",
+                 "ТМЦ 99999 не найдена"},
+        Dangling{"insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, "
+                 "50001, 1, 424242)",
+                 "Партия 424242 не найдена"},
+        Dangling{"insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) values (1, "
+                 "50002, 1, 700001)",
+                 "Партия 700001 относится к другой ТМЦ"},
+        Dangling{"update accounts_dep.smena_gds_use set id_cons_use=700002", "Партия 700002 относится к другой ТМЦ"},
+        // the brigade
+        Dangling{"insert into accounts_dep.person_temp(id_smena, id_person) values (1, 424242)",
+                 "В бригаду включают только работников"},
+        Dangling{"insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1009)",
+                 "В бригаду включают только работников"},
+        // keys are the database's: an id given or changed by hand would collide later
+        Dangling{"insert into accounts_dep.vid_oper(id, vid) values (500, 'Контроль ОТК')",
+                 "Номер новой записи присваивает база данных"},
+        Dangling{"insert into accounts_dep.smena_gds_use(id, id_smena, id_gds_use, f_qty_use, id_cons_use) values "
+                 "((select last_value + 1 from accounts_dep.smena_gds_use_id_seq), 1, 50001, 1, 700001)",
+                 "Номер новой записи присваивает база данных"},
+        Dangling{"update accounts_dep.smena set id=500 where id=1", "Номер записи не меняется"}),
+    [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.sql)); });
 
 // One 'infinity' entry made the timesheet invariant fail for everybody; now none can be
 // stored, and every login reads the view.

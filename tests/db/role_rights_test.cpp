@@ -32,7 +32,7 @@ protected:
         testsupport::add(db, testsupport::MaterialRow{.entry = accepted, .qty = 3});
         db.admin(QStringLiteral(R"SQL(
 select setval(pg_get_serial_sequence('accounts_dep.smena', 'id'), 100);
-insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003);
+insert into accounts_dep.person_temp(id_smena, id_person) values (1, 1003), (3, 1002);
 update accounts_dep.smena set ok = 'ok' where id = 3;
 insert into accounts_dep.h_tabel(w_id, smena, month, year, d5)
   select w_id, smena, month, year, d5 from accounts_dep.v_h_tabel_expected;
@@ -211,6 +211,8 @@ const char kEntryFrozen[] = "Позиция принята: изменять и 
 const char kMaterialFrozen[] = "Позиция принята: изменять её расход ТМЦ нельзя";
 const char kMarkReserved[] = "Отметку ставит только приёмка позиции";
 const char kNewEntryMark[] = "Новая позиция вносится с отметкой 'no'";
+const char kBrigadeFrozen[] = "Позиция принята: изменять её бригаду нельзя";
+const char kOperationNamed[] = "Операция указана в принятых позициях";
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, FrozenTest,
@@ -237,6 +239,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "update accounts_dep.smena_gds_use set id_smena=3 where id_smena=1", kMaterialFrozen},
         FrozenCase{"SysMovesMaterialOutOfAnAcceptedEntry", "sys", "tovlamu",
                    "update accounts_dep.smena_gds_use set id_smena=1 where id_smena=3", kMaterialFrozen},
+        // The brigade of an accepted entry is frozen with it.
+        FrozenCase{"ForemanAddsABrigadeMemberToAnAcceptedEntry", "master", "master1",
+                   "insert into accounts_dep.person_temp(id_smena, id_person) values (3, 1004)", kBrigadeFrozen},
+        FrozenCase{"SysRemovesTheBrigadeOfAnAcceptedEntry", "sys", "tovlamu",
+                   "delete from accounts_dep.person_temp where id_smena=3", kBrigadeFrozen},
+        FrozenCase{"ForemanMovesABrigadeRowIntoAnAcceptedEntry", "master", "master1",
+                   "update accounts_dep.person_temp set id_smena=3 where id_smena=1", kBrigadeFrozen},
+        FrozenCase{"ForemanReplacesABrigadeMemberOfAnAcceptedEntry", "master", "master1",
+                   "update accounts_dep.person_temp set id_person=1004 where id_smena=3", kBrigadeFrozen},
+        // What an accepted entry's operation is stays as it was.
+        FrozenCase{"ForemanGivesTheOperationAnotherProduct", "master", "master1",
+                   "update accounts_dep.oper set i_id=3 where id=1", kOperationNamed},
+        FrozenCase{"SysGivesTheOperationAnotherType", "sys", "tovlamu", "update accounts_dep.oper set vid=3 where id=1",
+                   kOperationNamed},
+        FrozenCase{"ForemanGivesTheOperationAnotherStage", "master", "master1",
+                   "update accounts_dep.oper set naimen=1 where id=1", kOperationNamed},
+        // A product's mass, printed for accepted entries, is a number.
+        FrozenCase{"SysSetsANaNMass", "sys", "tovlamu", "update accounts_dep.izdel set massa='NaN' where id=1",
+                   "izdel_massa_check"},
+        FrozenCase{"SysSetsAnInfiniteMass", "sys", "tovlamu",
+                   "update accounts_dep.izdel set massa='infinity' where id=1", "izdel_massa_check"},
+        FrozenCase{"SysSetsANegativeMass", "sys", "tovlamu", "update accounts_dep.izdel set massa=-1 where id=1",
+                   "izdel_massa_check"},
+        FrozenCase{"SysSetsAMassAboveTheBound", "sys", "tovlamu",
+                   "update accounts_dep.izdel set massa=100001 where id=1", "izdel_massa_check"},
         // The mark changes through acceptance only: no login writes it, sys included.
         // "да" would be drawn as accepted yet stay editable; "ta" and null would hide
         // the entry from every journal.
@@ -263,6 +290,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "(104, 1, 1, 12.345, 10, '05.03.2024', 1, 8, null)",
                    kNewEntryMark}),
     [](const ::testing::TestParamInfo<FrozenCase> &i) { return std::string(i.param.name); });
+
+// A type's name may be corrected though accepted entries name it; an operation named by
+// open entries only may be given another product, and its entries follow it.
+TEST_F(RightsFixture, CorrectionsThatKeepAcceptedEntriesAsTheyWere) {
+    Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
+    EXPECT_EQ(master.exec(QStringLiteral("update accounts_dep.vid_oper set vid='Покраска изделий' where id=1")), 1);
+    EXPECT_EQ(value(QStringLiteral("select old_row->>'vid' || ' > ' || (new_row->>'vid') from "
+                                   "accounts_dep_audit.change_log where table_name='vid_oper' and operation='UPDATE'")),
+              "Покраска > Покраска изделий");
+    EXPECT_EQ(master.exec(QStringLiteral("update accounts_dep.oper set i_id=3 where id=2")), 1);
+    EXPECT_EQ(value(QStringLiteral("select i_id from accounts_dep.smena where id=2")), "3");
+}
 
 TEST_F(RightsFixture, ANewEntryIsMarkedNoAndAStoredMarkStaysAsItIs) {
     db.admin(QStringLiteral("update accounts_dep.smena set ok = 'да' where id = 2"));

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QWheelEvent>
 
+#include <string>
+
 namespace {
 
 class EntryDialogTest : public EntryFixture {
@@ -248,6 +250,9 @@ TEST_F(EntryDialogTest, EachChoiceClearsWhatDependsOnIt) {
         [&] { j.editButton->click(); });
 }
 
+const std::string kNines(300, '9');
+const char *const kThreeHundredNines = kNines.c_str();
+
 // The quantity against the line's quantity, and the defects against the quantity.
 struct QuantityCase {
     const char *name;
@@ -293,7 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
         QuantityCase{"LineWithoutAQuantity", 950002, "25,5", "2", ""},
         QuantityCase{"ZeroPieces", 950001, "0", "0", ""},
         QuantityCase{"DefectsEqualToTheQuantity", 950001, "3", "3", ""},
-        QuantityCase{"DefectsAboveTheQuantity", 950001, "3", "4", "Брак не может быть больше количества!"}),
+        QuantityCase{"DefectsAboveTheQuantity", 950001, "3", "4", "Брак не может быть больше количества!"},
+        // the bounds the database keeps, refused here first
+        QuantityCase{"TheUpperBound", 950002, "1000000", "32767", ""},
+        QuantityCase{"AboveTheUpperBound", 950002, "1000000,5", "0", "Количество не может быть больше 1 000 000!"},
+        QuantityCase{"ThreeHundredNines", 950002, kThreeHundredNines, "0", "Количество не может быть больше 1 000 000!"},
+        QuantityCase{"DefectsAboveTheirBound", 950002, "40000", "32768", "Брак не может быть больше 32 767!"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EntryDialogTest, PastedTextIsReadAsANumberOrRefusedWithNothingWritten) {

@@ -87,6 +87,7 @@ TEST_F(MaterialsTest, RefusesWhatTheBatchCannotGiveComparedAtThreeDecimals) {
         {"Эмаль ПФ-115 серая", "", "Расход ТМЦ не может быть 0!"},
         {"Грунт ГФ-021", "1", "Расход ТМЦ не может быть больше партии!"}, // no batch at all
         {"Эмаль ПФ-115 серая", "-1", "Расход ТМЦ не может быть меньше 0!"},     // pasted: the keys refuse "-"
+        {"Эмаль ПФ-115 серая", "0,00009", "Расход ТМЦ не может быть меньше 0,0001!"},
     };
     inMaterialWindow([&] {
         for (const Refusal &r : refusals) {
