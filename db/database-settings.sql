@@ -12,6 +12,7 @@
 --   accounts_dep_meta.applied_migration). Databases made before migrations
 --   carry "kolvan schema 4" instead, by which kolvan-db recognises them; any
 --   other comment makes an older copy of the scripts refuse the database.
+-- Connections: only the system's logins (the group kolvan_user) connect.
 -- Temporary tables: only the logins that write (the foremen's group, sys is in
 --   it) may create them; read-only logins store nothing in the database.
 set client_min_messages = warning;
@@ -21,3 +22,5 @@ alter database :"dbname" set search_path = accounts_dep, public;
 alter database :"dbname" set datestyle = 'ISO, DMY';
 revoke temporary on database :"dbname" from public;
 grant temporary on database :"dbname" to kolvan_foreman;
+revoke connect on database :"dbname" from public;
+grant connect on database :"dbname" to kolvan_user;
