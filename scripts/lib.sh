@@ -59,16 +59,17 @@ SQL
     ensure_login_settings
 }
 
-# What each login of the system may use of the server, set again on every run of
-# ensure_roles after every setting a login made for itself is removed (any login can
-# ALTER ROLE itself: turn itself read-only, lift its timeouts, in every database or in
-# one), so the logins always end with exactly these:
+# What each login of the system (every login role in the group kolvan_user) may use of
+# the server, set again on every run of ensure_roles after every setting the login made
+# for itself is removed (any login can ALTER ROLE itself: turn itself read-only, lift
+# its timeouts, in every database or in one), so the logins always end with exactly
+# these:
 #   every login   a statement runs at most 10 minutes; a transaction left open and idle
 #                 is ended after 5 minutes (its locks would hold up every foreman's save)
-#   read-only     the economist and the accepting users write at most 1 GB of temporary
-#   logins        files per session (a sort or a hash too big for memory); only a
-#                 superuser may raise that
-#   connections   sys, shared by every workstation, 80 at once; every named login 20
+#   read-only     logins that cannot write (economists, accepting users) write at most
+#   logins        1 GB of temporary files per session (a sort or a hash too big for
+#                 memory); only a superuser may raise that
+#   connections   sys, shared by every workstation, 80 at once; every other login 20
 # A login's password cannot be kept from being changed by the login itself: running
 # ensure_roles (scripts/start-db) sets the passwords again.
 ensure_login_settings() {
@@ -78,13 +79,11 @@ declare
     acc record;
     old record;
 begin
-    for acc in select * from (values ('sys',      false, 80),
-                                     ('ulvemina', true,  20),
-                                     ('zarolova', true,  20),
-                                     ('kestrova', true,  20),
-                                     ('econom',   true,  20),
-                                     ('master',   false, 20))
-                              a (login, read_only, connections) loop
+    for acc in select r.rolname as login,
+                      not pg_has_role(r.oid, 'kolvan_foreman', 'member') as read_only
+                 from pg_roles r
+                where r.rolcanlogin and not r.rolsuper
+                  and pg_has_role(r.oid, 'kolvan_user', 'member') loop
         for old in select s.setdatabase, d.datname
                      from pg_db_role_setting s
                      left join pg_database d on d.oid = s.setdatabase
@@ -95,7 +94,8 @@ begin
                 execute format('alter role %I in database %I reset all', acc.login, old.datname);
             end if;
         end loop;
-        execute format('alter role %I connection limit %s', acc.login, acc.connections);
+        execute format('alter role %I connection limit %s', acc.login,
+                       case when acc.login = 'sys' then 80 else 20 end);
         execute format('alter role %I set statement_timeout = %L', acc.login, '10min');
         execute format('alter role %I set idle_in_transaction_session_timeout = %L', acc.login, '5min');
         if acc.read_only then

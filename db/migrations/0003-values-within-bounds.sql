@@ -151,13 +151,12 @@ create trigger smena_gds_use_goods_exist
     before insert or update of id_gds_use, id_cons_use on accounts_dep.smena_gds_use
     for each row execute function accounts_dep.smena_gds_use_goods_exist();
 
--- The brigade of an entry: each member is an employee, and the brigade of an
--- accepted entry is frozen with it (no member added, changed or removed). The
--- entry's row is read with a share lock, as for its material rows, so a brigade
--- change and an acceptance of the same entry are done one after the other; at
--- REPEATABLE READ or above the later one fails with 40001 if the earlier one
--- committed after its snapshot.
-create function accounts_dep.person_temp_checked()
+-- The brigade of an accepted entry is frozen with it, as its material rows are: the
+-- same trigger function serves both tables, with the refusal of each (it locks the
+-- entry's row with a share lock, so a brigade change and an acceptance of the same
+-- entry are done one after the other; at REPEATABLE READ or above the later one fails
+-- with 40001 when the earlier one committed after its snapshot).
+create or replace function accounts_dep.smena_gds_use_frozen()
     returns trigger
     language plpgsql
     security definer
@@ -180,7 +179,7 @@ begin
          where s.id = entry
            for share;
         if mark = 'ok' then
-            raise exception 'Позиция принята: изменять её бригаду нельзя'
+            raise exception '%', coalesce(tg_argv[0], 'Позиция принята: изменять её расход ТМЦ нельзя')
                 using errcode = 'object_not_in_prerequisite_state',
                       detail = format('Запись %s', entry);
         end if;
@@ -188,9 +187,23 @@ begin
     if tg_op = 'DELETE' then
         return old;
     end if;
-    if (tg_op = 'INSERT' or new.id_person <> old.id_person)
-       and not exists (select from cmn_contractor.person p
-                        where p.id = new.id_person and p.b_employee) then
+    return new;
+end
+$$;
+
+create trigger person_temp_frozen
+    before insert or update or delete on accounts_dep.person_temp
+    for each row execute function accounts_dep.smena_gds_use_frozen('Позиция принята: изменять её бригаду нельзя');
+
+-- A brigade member is an employee.
+create function accounts_dep.person_temp_employee()
+    returns trigger
+    language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
+as $$
+begin
+    if not exists (select from cmn_contractor.person p where p.id = new.id_person and p.b_employee) then
         raise exception 'В бригаду включают только работников: % не работник', new.id_person
             using errcode = 'foreign_key_violation';
     end if;
@@ -198,8 +211,8 @@ begin
 end
 $$;
 
-create trigger person_temp_checked
-    before insert or update or delete on accounts_dep.person_temp
-    for each row execute function accounts_dep.person_temp_checked();
+create trigger person_temp_employee
+    before insert or update of id_person on accounts_dep.person_temp
+    for each row execute function accounts_dep.person_temp_employee();
 
 reset role;

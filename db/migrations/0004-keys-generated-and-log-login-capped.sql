@@ -3,42 +3,47 @@
 set client_min_messages = warning;
 set role kolvan_owner;
 
--- A row's id comes from its table's sequence. An id written by hand (the last
--- issued one plus 1, say) would make a later insert take the same number and fail
--- with a duplicate key, so the program's logins may neither give an id nor change
--- one. The id given by the column's default is the one the sequence has just issued
--- in this session. The scripts (the server's administrator: demo data, fixtures) and
--- the owner of the tables may still give ids.
+-- A row's id comes from its table's sequence. An id written by hand beyond what the
+-- sequence has issued (the last issued one plus 1, say) would make a later insert take
+-- the same number and fail with a duplicate key, so the program's logins may neither
+-- give such an id nor change an id. (An id the sequence has already issued either is
+-- taken, and the insert fails at once, or was left free and collides with nothing to
+-- come.) The scripts (the server's administrator: demo data, fixtures) and the owner
+-- of the tables may still give ids. The inserted rows are checked once per statement,
+-- so that a statement writing thousands of rows (the month rebuild of the timesheet)
+-- pays for one check; the trigger is given its table's sequence.
 create function accounts_dep.key_generated()
     returns trigger
     language plpgsql
     set search_path = pg_catalog, pg_temp
 as $$
 declare
-    issued bigint;
+    given numeric;
 begin
-    if pg_has_role(current_user,
-                   (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid), 'USAGE')
-       or (select r.rolsuper from pg_catalog.pg_roles r where r.rolname = current_user) then
-        return new;
-    end if;
-    if tg_op = 'UPDATE' then
-        if new.id is distinct from old.id then
-            raise exception 'Номер записи не меняется'
-                using errcode = 'generated_always',
-                      detail = format('%s: %s', tg_table_name, old.id);
-        end if;
-        return new;
-    end if;
-    begin
-        issued := currval(pg_get_serial_sequence(format('%I.%I', tg_table_schema, tg_table_name), 'id'));
-    exception when object_not_in_prerequisite_state then
-        issued := null;
-    end;
-    if issued is null or new.id is distinct from issued then
+    select max(n.id) into given from new_rows n;
+    if given > coalesce(pg_sequence_last_value(tg_argv[0]::regclass), 0)
+       and not pg_has_role(current_user,
+                           (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid), 'USAGE') then
         raise exception 'Номер новой записи присваивает база данных'
             using errcode = 'generated_always',
-                  detail = format('%s: %s', tg_table_name, new.id);
+                  detail = format('%s: %s', tg_table_name, given);
+    end if;
+    return null;
+end
+$$;
+
+create function accounts_dep.key_unchanged()
+    returns trigger
+    language plpgsql
+    set search_path = pg_catalog, pg_temp
+as $$
+begin
+    if new.id is distinct from old.id
+       and not pg_has_role(current_user,
+                           (select c.relowner from pg_catalog.pg_class c where c.oid = tg_relid), 'USAGE') then
+        raise exception 'Номер записи не меняется'
+            using errcode = 'generated_always',
+                  detail = format('%s: %s', tg_table_name, old.id);
     end if;
     return new;
 end
@@ -50,9 +55,14 @@ declare
 begin
     foreach t in array array['smena', 'smena_gds_use', 'person_temp', 'izdel', 'vid_oper', 'oper',
                              'norm', 'h_tabel'] loop
-        execute format('create trigger %I before insert or update of id on accounts_dep.%I '
-                       'for each row execute function accounts_dep.key_generated()',
-                       t || '_key_generated', t);
+        execute format('create trigger %I after insert on accounts_dep.%I '
+                       'referencing new table as new_rows '
+                       'for each statement execute function accounts_dep.key_generated(%L)',
+                       t || '_key_generated', t,
+                       pg_get_serial_sequence(format('accounts_dep.%I', t), 'id'));
+        execute format('create trigger %I before update of id on accounts_dep.%I '
+                       'for each row execute function accounts_dep.key_unchanged()',
+                       t || '_key_unchanged', t);
     end loop;
 end
 $$;

@@ -179,12 +179,13 @@ TEST_F(NormsWindowTest, AValueAboveItsBoundIsRefusedAndStaysInItsCell) {
                           {2, "1001", "Премия не может быть больше 1000 %!", "1000"},
                           {0, "1000001", "Норматив не может быть больше 1 000 000!", "1000000"}};
     QStringList shown;
-    inNorms(1, [&](catalogs::NormsWindow &) {
+    inNorms(1, [&](catalogs::NormsWindow &w) {
         for (const Case &c : cases) {
             typeIntoCell(0, c.column, QString::fromUtf8(c.above));
             shown << shownColumn(c.column).first();
             typeIntoCell(0, c.column, QString::fromUtf8(c.bound));
         }
+        w.saveButton->click();
     });
     ASSERT_EQ(messages.boxes().size(), 3u) << messages.summary().toStdString();
     for (int i = 0; i < 3; ++i) {
