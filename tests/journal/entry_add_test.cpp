@@ -323,9 +323,10 @@ TEST_F(EntryAddTest, AFailedDivisionIsReportedAndTheDialogStaysWithItsBrigade) {
             fillInNewEntry();
             press("Button1");
             pickWorker("Button7", QStringLiteral("Вас"));
+            // a person the records no longer know: struck off after joining the brigade
             db.admin(QStringLiteral("delete from accounts_dep.person_temp; insert into accounts_dep.person_temp(id_smena, "
-                                    "id_person) values (%1, 424242)")
-                         .arg(d.EntryId)); // a person the records do not know
+                                    "id_person) values (%1, 1004); delete from cmn_contractor.person where id = 1004")
+                         .arg(d.EntryId));
             press("Button9");
             openAfterFailure = d.isVisible();
             EXPECT_EQ(enabled({"DBGrid2", "Button7", "Button8", "Button9"}),

@@ -44,7 +44,10 @@ TEST_F(EntrySaveTest, WritesTheDescribedInsertRow) {
     // Worker 1234, product 56, operation 789, price 12.5, quantity 10,5, no defects, 8
     // hours, shift 1, 5 March 2024 saved on 6 March 2024, requisition 1001, line 2002.
     db.admin(QStringLiteral("insert into accounts_dep.izdel(id, marka) values (56, 'ЗГ-56'); "
-                            "insert into accounts_dep.oper(id, vid, naimen, i_id, cena_new) values (789, 1, 0, 56, 12.5);"));
+                            "insert into accounts_dep.oper(id, vid, naimen, i_id, cena_new) values (789, 1, 0, 56, 12.5); "
+                            "insert into mnf_doc.doc(id, id_doc_kind, s_number, d_date) values (1001, 1, '1001', "
+                            "date '2024-03-01'); insert into mnf_doc.doc_item(id, id_doc, n_pos, id_gds, f_qty) values "
+                            "(2002, 1001, 1, 1, 100);"));
     journal::EntryFields f;
     f.workerId = 1234;
     f.productId = 56;

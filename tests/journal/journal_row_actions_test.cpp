@@ -4,8 +4,13 @@
 
 namespace {
 
+// Goods 50001 (batch 700001) for the material rows that acceptance needs.
 class RowActionsTest : public JournalFixture {
 protected:
+    void SetUp() override {
+        JournalFixture::SetUp();
+        testsupport::seedEnamelBatch(db, 100);
+    }
     void rebuildTimesheet() { testsupport::rebuildTimesheet(db); }
     QString count(const QString &where) {
         return db.adminValue(QStringLiteral("select count(*) from accounts_dep.smena where ") + where);
@@ -89,7 +94,7 @@ TEST_F(RowActionsTest, DaRowLooksAcceptedButCanBeDeletedOrAccepted) {
     // Not final either way: acceptance makes it "ok" once its materials are recorded.
     messages.clear();
     const qint64 id = add({.mark = QStringLiteral("да")});
-    testsupport::add(db, testsupport::MaterialRow{.entry = id, .goods = 1, .qty = 1, .batch = 0});
+    testsupport::add(db, testsupport::MaterialRow{.entry = id, .goods = 50001, .qty = 1, .batch = 0});
     j.refreshButton->click();
     j.acceptButton->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
@@ -109,7 +114,7 @@ TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
     EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Не заведен расход ТМЦ!"));
     EXPECT_EQ(count(QStringLiteral("ok='ok'")), QStringLiteral("0"));
 
-    testsupport::add(db, testsupport::MaterialRow{.entry = id, .goods = 1, .qty = 2.5, .batch = 0});
+    testsupport::add(db, testsupport::MaterialRow{.entry = id, .goods = 50001, .qty = 2.5, .batch = 0});
     messages.clear();
     j.acceptButton->click();
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
@@ -123,7 +128,7 @@ TEST_F(RowActionsTest, AcceptNeedsMaterialsAndKeepsTheRowSelected) {
 TEST_F(RowActionsTest, AcceptingUsersAcceptByDoubleClick) {
     add({});
     db.admin(QStringLiteral("insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use, id_cons_use) "
-                            "select id, 1, 1, 0 from accounts_dep.smena"));
+                            "select id, 50001, 1, 0 from accounts_dep.smena"));
     auto &j = openJournal();
     j.UserLogin = QStringLiteral("petrov");
     bool shown = false;

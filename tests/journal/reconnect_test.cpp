@@ -133,7 +133,7 @@ TEST_F(ReconnectTest, WhileTheServerCannotBeReachedTheErrorIsShownAndTheJournalS
     auto &j = openJournal();
     dropConnection(j);
     // New connections of the login fail, as they would while the server is down.
-    db.admin(QStringLiteral("revoke connect on database %1 from public").arg(db.name()));
+    db.admin(QStringLiteral("revoke connect on database %1 from public, kolvan_user").arg(db.name()));
 
     press(j, "Button8");
     ASSERT_EQ(messages.boxes().size(), 1u) << messages.summary().toStdString();
@@ -142,7 +142,7 @@ TEST_F(ReconnectTest, WhileTheServerCannotBeReachedTheErrorIsShownAndTheJournalS
     EXPECT_THAT(messages.boxes()[0].details.toStdString(), ::testing::HasSubstr("CONNECT privilege"));
     EXPECT_TRUE(j.isVisible());
 
-    db.admin(QStringLiteral("grant connect on database %1 to public").arg(db.name()));
+    db.admin(QStringLiteral("grant connect on database %1 to kolvan_user").arg(db.name()));
     messages.clear();
     press(j, "Button8");
     EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();

@@ -113,7 +113,7 @@ TEST_F(ConnectionTest, WhileTheServerCannotBeReachedEachStatementReportsItAndTri
     dropConnection();
     // The login may not connect any more: the new connection fails as it would while the
     // server is down.
-    db.admin(QStringLiteral("revoke connect on database %1 from public").arg(db.name()));
+    db.admin(QStringLiteral("revoke connect on database %1 from public, kolvan_user").arg(db.name()));
     for (int i = 0; i < 2; ++i) {
         try {
             exec(conn, QStringLiteral("insert into accounts_dep.t_probe values (1)"));
@@ -122,7 +122,7 @@ TEST_F(ConnectionTest, WhileTheServerCannotBeReachedEachStatementReportsItAndTri
             EXPECT_THAT(e.message().toStdString(), ::testing::HasSubstr("CONNECT privilege"));
         }
     }
-    db.admin(QStringLiteral("grant connect on database %1 to public").arg(db.name()));
+    db.admin(QStringLiteral("grant connect on database %1 to kolvan_user").arg(db.name()));
     EXPECT_EQ(exec(conn, QStringLiteral("insert into accounts_dep.t_probe values (1)")), 1);
     EXPECT_EQ(rows(), QStringLiteral("1"));
 }
