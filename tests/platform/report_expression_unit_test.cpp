@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"#0.000", 12345678.9, "12345678,900"}, MaskCase{"0.0#", 1.5, "1,5"},
                       MaskCase{"0.0#", 1.257, "1,26"}, MaskCase{"#.00", 0.5, ",50"},
                       // no mask: the general form
-                      MaskCase{"", 10.5, "10,5"}, MaskCase{"", 10, "10"}, MaskCase{"", 0, "0"}));
+                      MaskCase{"", 10.5, "10,5"}, MaskCase{"", 10, "10"}, MaskCase{"", 0, "0"},
+                      // a year's total at the bounds of the values: in full, never in exponent form
+                      MaskCase{"#0.00", 576460752303423488.0, "576460752303423488,00"},
+                      MaskCase{"#0", 7.32e19, "73200000000000000000"}, MaskCase{"", 7.32e16, "73200000000000000"}));
 
 TEST(Masks, UnknownMasksAreRefused) {
     for (const char *m : {"abc", "#0,00", "0#", "#0.0#0", "."})

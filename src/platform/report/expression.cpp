@@ -372,15 +372,21 @@ NumberMask::NumberMask(const QString &mask) {
     if (whole.isEmpty() && fraction.isEmpty()) throw bad();
 }
 
+// A number too large for whole units of its decimals in 64 bits (a year's total of a
+// large department) is written out in full as well, never in exponent notation.
+static QString wholeNumber(double v, int decimals) {
+    return QString::number(v, 'f', decimals).replace(u'.', u',');
+}
+
 QString NumberMask::format(double v) const {
-    if (empty_) return formatNumber(v);
     if (!std::isfinite(v)) return formatNumber(v);
+    if (empty_) return std::abs(v) >= 1e15 ? wholeNumber(v, 0) : formatNumber(v);
     const int decimals = fixedDecimals_ + optionalDecimals_;
     const double scale = std::pow(10.0, decimals);
     // Rounded half away from zero on the number as written with 15 significant digits,
     // so that 2.675 (stored as 2.67499...) prints 2,68 as a person expects.
     const double scaled = QString::number(std::abs(v) * scale, 'g', 15).toDouble();
-    if (scaled >= 9e15) return formatNumber(v);
+    if (scaled >= 9e15) return wholeNumber(v, fixedDecimals_);
     const qint64 units = qint64(std::floor(scaled + 0.5));
     const qint64 p = qint64(scale);
     QString integer = QString::number(units / p);
