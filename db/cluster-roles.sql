@@ -21,7 +21,8 @@
 -- The three owning roles cannot log in and no role is a member of them: no login
 -- can alter, drop or take over what they own, nor switch a trigger off. Only the
 -- administrator's commands create and change the schema. What each group may do
--- inside a database is granted by roles.sql.
+-- inside a database is granted by roles.sql. Every login of the groups gets its session
+-- settings and connection limit from login-settings.sql, run at the end.
 -- Two runs at once (two upgrades, tests side by side) would update the same roles
 -- together and fail: the second waits here until the first's session ends.
 \o /dev/null
@@ -68,3 +69,6 @@ begin
     end loop;
 end
 $$;
+
+-- The logins' session settings and connection limits.
+\ir login-settings.sql
