@@ -37,9 +37,9 @@ protected:
         q.open();
         return q.field(QStringLiteral("v")).asString();
     }
-    static void runScript(const QString &script) {
+    static void runScript(const QString &script, const QStringList &arguments = {}) {
         QProcess p;
-        p.start(testsupport::sourcePath(QStringLiteral("scripts/") + script), {});
+        p.start(testsupport::sourcePath(QStringLiteral("scripts/") + script), arguments);
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
@@ -120,32 +120,40 @@ TEST_F(SessionsTest, OnlyTheSystemsLoginsConnectAndNothingIsStoredOutsideTheDepa
     }
 }
 
-// Every run of the role scripts takes away what a login set for itself, in every
-// database, and leaves each login with its timeouts, temporary-file limit and connection
-// limit.
+// Every run of the role scripts, the working copy's and the administrator's command at a
+// plant alike, takes away what a login set for itself, in every database, and leaves each
+// login with its timeouts, temporary-file limit and connection limit.
 TEST_F(SessionsTest, TheRoleScriptsUndoALoginsOwnSettings) {
-    {
-        Session econom(db, QStringLiteral("econom"), QStringLiteral("econom1"));
-        econom.exec(QStringLiteral("alter role econom in database %1 set work_mem = '64kB'").arg(db.name()));
-        econom.exec(QStringLiteral("alter role econom set statement_timeout = 0"));
-    }
-    runScript(QStringLiteral("start-db"));
-    EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from pg_db_role_setting where setrole = 'econom'::regrole "
-                                           "and setdatabase <> 0")),
-              QStringLiteral("0"));
-
-    struct Expected {
-        const char *login, *password, *tempFiles, *connections;
+    const std::pair<QString, QStringList> runs[] = {
+        {QStringLiteral("start-db"), {}},
+        {QStringLiteral("kolvan-db"), {QStringLiteral("upgrade"), db.name()}},
     };
-    for (const Expected &e : {Expected{"econom", "econom1", "1GB", "20"}, Expected{"kestrova", "kestrova1", "1GB", "20"},
-                              Expected{"master", "master1", "-1", "20"}, Expected{"sys", "tovlamu", "-1", "80"}}) {
-        Session s(db, QString::fromUtf8(e.login), QString::fromUtf8(e.password));
-        EXPECT_EQ(show(s, QStringLiteral("statement_timeout")), QStringLiteral("10min")) << e.login;
-        EXPECT_EQ(show(s, QStringLiteral("idle_in_transaction_session_timeout")), QStringLiteral("5min")) << e.login;
-        EXPECT_EQ(show(s, QStringLiteral("temp_file_limit")), QString::fromUtf8(e.tempFiles)) << e.login;
-        EXPECT_EQ(show(s, QStringLiteral("work_mem")), QStringLiteral("4MB")) << e.login;
-        EXPECT_EQ(db.adminValue(QStringLiteral("select rolconnlimit from pg_roles where rolname = '%1'").arg(QString::fromUtf8(e.login))),
-                  QString::fromUtf8(e.connections));
+    for (const auto &[script, arguments] : runs) {
+        SCOPED_TRACE(script.toStdString());
+        {
+            Session econom(db, QStringLiteral("econom"), QStringLiteral("econom1"));
+            econom.exec(QStringLiteral("alter role econom in database %1 set work_mem = '64kB'").arg(db.name()));
+            econom.exec(QStringLiteral("alter role econom set statement_timeout = 0"));
+        }
+        runScript(script, arguments);
+        EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from pg_db_role_setting where setrole = "
+                                               "'econom'::regrole and setdatabase <> 0")),
+                  QStringLiteral("0"));
+
+        struct Expected {
+            const char *login, *password, *tempFiles, *connections;
+        };
+        for (const Expected &e : {Expected{"econom", "econom1", "1GB", "20"}, Expected{"kestrova", "kestrova1", "1GB", "20"},
+                                  Expected{"master", "master1", "-1", "20"}, Expected{"sys", "tovlamu", "-1", "80"}}) {
+            Session s(db, QString::fromUtf8(e.login), QString::fromUtf8(e.password));
+            EXPECT_EQ(show(s, QStringLiteral("statement_timeout")), QStringLiteral("10min")) << e.login;
+            EXPECT_EQ(show(s, QStringLiteral("idle_in_transaction_session_timeout")), QStringLiteral("5min")) << e.login;
+            EXPECT_EQ(show(s, QStringLiteral("temp_file_limit")), QString::fromUtf8(e.tempFiles)) << e.login;
+            EXPECT_EQ(show(s, QStringLiteral("work_mem")), QStringLiteral("4MB")) << e.login;
+            EXPECT_EQ(db.adminValue(QStringLiteral("select rolconnlimit from pg_roles where rolname = '%1'")
+                                        .arg(QString::fromUtf8(e.login))),
+                      QString::fromUtf8(e.connections));
+        }
     }
 }
 
