@@ -67,6 +67,11 @@ begin
 end
 $$;
 
+-- The production calendar and the surcharge factors number their rows by identity
+-- columns, which refuse an id given or changed by hand themselves, whoever writes.
+alter table accounts_dep.prod_calendar alter column id set generated always;
+alter table accounts_dep.surcharge alter column id set generated always;
+
 reset role;
 
 -- The change log keeps at most 128 characters of the login typed in the program

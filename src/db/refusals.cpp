@@ -48,6 +48,33 @@ const std::vector<platform::RefusalRule> &refusals() {
         {kCheck, QStringLiteral("norm_prize_check"), QStringLiteral("Премия не может быть отрицательной!")},
         {kCheck, QStringLiteral("h_tabel_days_check"),
          QStringLiteral("Часы дня в табеле не могут быть отрицательными!")},
+        {kCheck, QStringLiteral("smena_ktu_check"), QStringLiteral("КТУ должен быть от 0,1 до 3!")},
+        {kCheck, QStringLiteral("person_temp_ktu_check"), QStringLiteral("КТУ должен быть от 0,1 до 3!")},
+
+        // Values beyond what every report can sum, and codes that name nobody.
+        {kCheck, QStringLiteral("smena_kol_vo_bound"), QStringLiteral("Количество не может быть больше 1 000 000!")},
+        {kCheck, QStringLiteral("smena_cena_bound"), QStringLiteral("Цена не может быть больше 1 000 000!")},
+        {kCheck, QStringLiteral("smena_prize_bound"), QStringLiteral("Премия не может быть больше 1000 %!")},
+        {kCheck, QStringLiteral("smena_f_gds_qty_use_check"),
+         QStringLiteral("Расход ТМЦ записи должен быть от 0 до 1 000 000!")},
+        {kCheck, QStringLiteral("smena_w_id_check"), QStringLiteral("Код работника должен быть больше нуля!")},
+        {kCheck, QStringLiteral("h_tabel_w_id_check"), QStringLiteral("Код работника должен быть больше нуля!")},
+        {kCheck, QStringLiteral("smena_gds_use_f_qty_use_bound"),
+         QStringLiteral("Расход ТМЦ должен быть от 0,0001 до 1 000 000!")},
+        {kCheck, QStringLiteral("norm_norma_check"), QStringLiteral("Норматив должен быть от 0 до 1 000 000!")},
+        {kCheck, QStringLiteral("norm_price_bound"), QStringLiteral("Цена не может быть больше 1 000 000!")},
+        {kCheck, QStringLiteral("norm_prize_bound"), QStringLiteral("Премия не может быть больше 1000 %!")},
+        {kCheck, QStringLiteral("oper_cena_bound"), QStringLiteral("Цена не может быть больше 1 000 000!")},
+        {kCheck, QStringLiteral("oper_cena_new_bound"), QStringLiteral("Цена не может быть больше 1 000 000!")},
+        {kCheck, QStringLiteral("izdel_massa_check"),
+         QStringLiteral("Масса изделия должна быть числом от 0 до 100 000 кг!")},
+
+        // An entry makes its operation's product.
+        {kForeignKey, QStringLiteral("smena_o_id_i_id_fkey"),
+         QStringLiteral("Изделие записи должно быть изделием её операции!")},
+
+        // Ids are the database's (the functions that guard them say so in Russian).
+        {QStringLiteral("428C9"), {}, QStringLiteral("Номер новой записи присваивает база данных")},
 
         // Numbers the columns cannot hold.
         {QStringLiteral("22003"), {}, QStringLiteral("Число слишком большое!")},

@@ -1,9 +1,11 @@
 // The database refuses values that can never be right, whoever writes them and with
 // whatever client: the windows check what is typed first, these are the last line.
 #include "db_rules_fixture.h"
+#include "db/refusals.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/db_error.h"
+#include "platform/data/refusal.h"
 #include "support/case_names.h"
 #include "support/test_db.h"
 
@@ -47,13 +49,36 @@ std::string programInsert(const char *qty, const char *brak, const char *hours, 
            ", '06.03.2024', 'no', 0, 1, 0, 0, 0, 0) returning id";
 }
 
+// A refusal as the server words it and as the program tells the user (by the system's
+// table of refusals).
+struct Refusal {
+    std::string server;
+    std::string told;
+};
+
+Refusal refusalOf(Session &s, const QString &sql) {
+    platform::setRefusalRules(db::refusals());
+    try {
+        s.exec(sql);
+    } catch (const platform::DbError &e) {
+        return {e.serverText().toStdString(), platform::refusalMessage(e).toStdString()};
+    }
+    return {};
+}
+
+const char kToldNothingOfTheCause[] = "Сервер базы данных отказал в выполнении действия. Данные не изменены.";
+
 class RefusedTest : public ImpossibleValuesTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(RefusedTest, ByTheDatabase) {
+// The user is told the cause in Russian: each constraint has its row in the program's
+// table of refusals.
+TEST_P(RefusedTest, ByTheDatabaseNamingTheCause) {
     const std::string before = snapshot();
     for (auto [login, password] : {std::pair{"master", "master1"}, std::pair{"sys", "tovlamu"}}) {
         Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
-        EXPECT_THAT(s.refusal(QString::fromStdString(GetParam())), ::testing::HasSubstr("check constraint")) << login;
+        const Refusal r = refusalOf(s, QString::fromStdString(GetParam()));
+        EXPECT_THAT(r.server, ::testing::HasSubstr("check constraint")) << login;
+        EXPECT_NE(r.told, kToldNothingOfTheCause) << r.server;
     }
     EXPECT_EQ(snapshot(), before);
 }
@@ -174,7 +199,9 @@ TEST_P(DanglingTest, IsRefused) {
     const std::string before = snapshot() + counts();
     for (auto [login, password] : {std::pair{"master", "master1"}, std::pair{"sys", "tovlamu"}}) {
         Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
-        EXPECT_THAT(s.refusal(QString::fromUtf8(GetParam().sql)), ::testing::HasSubstr(GetParam().message)) << login;
+        const Refusal r = refusalOf(s, QString::fromUtf8(GetParam().sql));
+        EXPECT_THAT(r.server, ::testing::HasSubstr(GetParam().message)) << login;
+        EXPECT_NE(r.told, kToldNothingOfTheCause) << r.server;
     }
     EXPECT_EQ(snapshot() + counts(), before);
 }
@@ -214,6 +241,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "Номер новой записи присваивает база данных"},
         Dangling{"update accounts_dep.smena set id=500 where id=1", "Номер записи не меняется"}),
     [](const auto &info) { return testsupport::caseName(info.index, QString::fromUtf8(info.param.sql)); });
+
+// The production calendar's and the surcharge factors' ids are given by the database too,
+// to the economist as to sys.
+TEST_F(ImpossibleValuesTest, TheCalendarsIdsAreTheDatabases) {
+    const char *const statements[] = {
+        "insert into accounts_dep.prod_calendar(id, day, day_off) values (500, '09.03.2024', true)",
+        "update accounts_dep.surcharge set id=500 where kind='weekend'",
+    };
+    for (auto [login, password] : {std::pair{"econom", "econom1"}, std::pair{"sys", "tovlamu"}}) {
+        Session s(db, QString::fromUtf8(login), QString::fromUtf8(password));
+        for (const char *sql : statements) {
+            const Refusal r = refusalOf(s, QString::fromUtf8(sql));
+            EXPECT_EQ(r.told, "Номер новой записи присваивает база данных") << login << ": " << sql << ": " << r.server;
+        }
+        EXPECT_EQ(s.exec(QStringLiteral("insert into accounts_dep.prod_calendar(day, day_off) values ('09.03.2024', "
+                                        "true)")),
+                  1);
+        s.exec(QStringLiteral("delete from accounts_dep.prod_calendar where day='09.03.2024'"));
+    }
+    EXPECT_EQ(db.adminValue(QStringLiteral("select count(*) from accounts_dep.prod_calendar where id=500")), QStringLiteral("0"));
+}
 
 // One 'infinity' entry made the timesheet invariant fail for everybody; now none can be
 // stored, and every login reads the view.
