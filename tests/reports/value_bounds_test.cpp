@@ -5,7 +5,7 @@
 // economist, its layout is made, and the exports are written and read back: no number
 // is lost to an overflow, an infinity or a not-a-number.
 #include "db/data_module.h"
-#include "db/statements.h"
+#include "timesheet/statements.h"
 #include "platform/data/dataset.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_source.h"
@@ -13,7 +13,7 @@
 #include "reports/exports.h"
 #include "reports/report_layouts.h"
 #include "reports/report_statements.h"
-#include "reports/spreadsheet.h"
+#include "exports/spreadsheet.h"
 #include "support/test_db.h"
 #include "support/xlsx_reader.h"
 
@@ -57,13 +57,13 @@ insert into accounts_dep.h_tabel(w_id, smena, month, year, d1, d2, d3, d4, d5, d
     from generate_series(1, %1) w, generate_series(1, 4) s;
 analyze;
 )SQL").arg(kWorkers));
-        reports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
+        exports::setSpreadsheetDesk({folder.path(), [this](const QString &path) {
                                          shown << path;
                                          return true;
                                      }});
         session = std::make_unique<testsupport::Session>(db, QStringLiteral("econom"), QStringLiteral("econom1"));
     }
-    void TearDown() override { reports::setSpreadsheetDesk({}); }
+    void TearDown() override { exports::setSpreadsheetDesk({}); }
 
     // What a number turns into when it has overflowed, in any text a report prints.
     void printedReportsSum();
@@ -145,7 +145,7 @@ void ValueBoundsTest::printedReportsSum() {
 
 void ValueBoundsTest::timesheetPrintsAndExports() {
     platform::Dataset q(session->c);
-    q.setSql(db::hTabelQuery());
+    q.setSql(timesheet::hTabelQuery());
     q.setParam(QStringLiteral("mnth"), 3);
     q.setParam(QStringLiteral("yea"), 2024);
     q.open();
