@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, EntrySaveRefusalTest,
     ::testing::Values(SaveRefusal{"HoursAboveADay", "5", "0", "25", platform::BoxKind::Error,
                                   "Время не может быть больше 24 часов!", ""},
-                      SaveRefusal{"DefectsBeyondTheirColumn", "50000", "40000", "8", platform::BoxKind::StandardError,
-                                  "Число слишком большое!", "out of range"}),
+                      SaveRefusal{"DefectsBeyondTheirColumn", "50000", "40000", "8", platform::BoxKind::Error,
+                                  "Брак не может быть больше 32 767!", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Васильев waits in the brigade of entry id, as a division that failed leaves him.
