@@ -9,6 +9,7 @@
 #include "platform/widgets/bootstrap.h"
 #include "platform/widgets/report_preview.h"
 #include "reports/report_layouts.h"
+#include "reports/report_registry.h"
 #include "reports/report_statements.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ int main(int argc, char **argv) {
     using reports::Report;
     platform::Dataset t_Report(dm.ADO_DB, QStringLiteral("t_Report"));
     t_Report.setSql(reports::reportQuery(Report::Workers));
+    t_Report.setRowsPerChunk(reports::kReportRowsPerChunk); // as the reports window reads it
     const platform::report::ReportDefinition def =
         reports::printedReport(Report::Workers, reports::reportTitle(Report::Workers, from, to));
 

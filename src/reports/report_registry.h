@@ -15,6 +15,10 @@ class Dataset;
 
 namespace reports {
 
+// A report's rows are read from the server this many at a time: a year's report never has
+// the driver hold the whole result besides the rows the preview reads.
+inline constexpr int kReportRowsPerChunk = 10000;
+
 // One row per report of the reports window: its name, the statement it runs, its printed
 // layout or its spreadsheet export. The window makes its buttons and datasets from the
 // rows, the preview lays out a row's layout, and tests run every row. Adding a report

@@ -46,6 +46,7 @@ std::map<Report, std::unique_ptr<platform::Dataset>> queriesOf(platform::Connect
     for (const ReportRow &row : reportRegistry()) {
         auto q = std::make_unique<platform::Dataset>(connection, row.datasetName);
         q->setSql(row.statement);
+        q->setRowsPerChunk(kReportRowsPerChunk);
         queries.emplace(row.report, std::move(q));
     }
     return queries;

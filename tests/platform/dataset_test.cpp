@@ -216,6 +216,61 @@ TEST_F(DatasetTest, TransactionRollsBackEverythingOnFailure) {
     EXPECT_EQ(ds.field(QStringLiteral("cnt")).asInt(), 1);
 }
 
+// A result read a chunk at a time holds the same rows as one read whole: with parameters,
+// empty, a multiple of the chunk or not; inside an open transaction it leaves that
+// transaction open, and a refused statement leaves no transaction behind.
+TEST_F(DatasetTest, ChunkedReadingHoldsTheSameRows) {
+    struct Case {
+        int rows;
+        int perChunk;
+    };
+    for (const Case c : {Case{0, 3}, Case{2, 3}, Case{6, 3}, Case{7, 3}, Case{7, 1}}) {
+        Dataset ds(conn);
+        ds.setRowsPerChunk(c.perChunk);
+        ds.setSql(QStringLiteral("select g, 'строка ' || g as name from generate_series(1, :n) g where g > :above "
+                                 "order by g"));
+        ds.setParam(QStringLiteral("n"), c.rows);
+        ds.setParam(QStringLiteral("above"), 0);
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), c.rows) << c.rows << "/" << c.perChunk;
+        EXPECT_EQ(ds.fieldNames(), (QStringList{QStringLiteral("g"), QStringLiteral("name")}));
+        for (int r = 1; r <= c.rows; ++r) {
+            ds.setRecNo(r);
+            EXPECT_EQ(ds.field(QStringLiteral("g")).asInt(), r);
+            EXPECT_EQ(ds.field(QStringLiteral("name")).asString(), QStringLiteral("строка ") + QString::number(r));
+        }
+        EXPECT_FALSE(conn.inTransaction());
+    }
+
+    {
+        Transaction t(conn);
+        exec("insert into accounts_dep.t_probe(id, name) values (20, 'в транзакции')");
+        Dataset ds(conn);
+        ds.setRowsPerChunk(2);
+        ds.setSql(QStringLiteral("select id from accounts_dep.t_probe order by id"));
+        ds.open();
+        EXPECT_EQ(ds.recordCount(), 5) << "the transaction's own row is read";
+        EXPECT_TRUE(conn.inTransaction());
+        ds.close();
+        ds.open(); // the cursor of the first reading was closed
+        EXPECT_EQ(ds.recordCount(), 5);
+    } // rolled back
+    Dataset count(conn);
+    count.setSql(QStringLiteral("select count(*) as cnt from accounts_dep.t_probe where id = 20"));
+    count.open();
+    EXPECT_EQ(count.field(QStringLiteral("cnt")).asInt(), 0);
+
+    Dataset refused(conn);
+    refused.setRowsPerChunk(2);
+    refused.setSql(QStringLiteral("select 1 / (g - 3) from generate_series(1, 5) g"));
+    EXPECT_THROW(refused.open(), DbError);
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_FALSE(conn.inTransaction());
+    count.close();
+    count.open(); // the connection works on
+    EXPECT_EQ(count.recordCount(), 1);
+}
+
 TEST_F(DatasetTest, SessionReadsDatesAsDayMonthYearWhateverTheServerDefault) {
     db.admin(QStringLiteral("alter database %1 set datestyle to 'ISO, MDY'").arg(db.name()));
     Connection fresh;

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -18,17 +20,19 @@ namespace {
 
 // Prepares and runs a statement with its parameters bound by position; statements
 // without parameters go to the server as they are.
-QSqlQuery run(const Statement &st, const Parameters &params) {
-    const PositionalStatement ps = toPositional(st.sql());
+QSqlQuery run(Connection &connection, const QString &sql, const Parameters &params) {
+    const PositionalStatement ps = toPositional(sql);
     for (const QString &n : ps.names)
         if (!params.has(n)) throw DbError(QStringLiteral("Параметр '%1' не задан").arg(n));
-    return st.connection().run([&](QSqlQuery &q) {
-        if (ps.names.isEmpty()) return q.exec(st.sql());
+    return connection.run([&](QSqlQuery &q) {
+        if (ps.names.isEmpty()) return q.exec(sql);
         if (!q.prepare(ps.text)) return false;
         for (const QString &n : ps.names) q.addBindValue(params.get(n));
         return q.exec();
     });
 }
+
+QSqlQuery run(const Statement &st, const Parameters &params) { return run(st.connection(), st.sql(), params); }
 
 // Texts repeat down a column (a worker's name on each of a year's rows, an operation's name
 // on every row of it): each column keeps one copy of each text it has met, and a repeat
@@ -64,15 +68,21 @@ private:
     std::vector<Column> columns_;
 };
 
+// Reads the rest of a result into cells; answers how many rows it held.
+int appendRows(QSqlQuery &q, int columns, SharedTexts &texts, std::deque<QVariant> &cells) {
+    int rows = 0;
+    for (; q.next(); ++rows)
+        for (int i = 0; i < columns; ++i) cells.push_back(texts.take(i, q.value(i)));
+    return rows;
+}
+
 } // namespace
 
 Dataset::Dataset(Connection &c, const QString &name, QObject *parent) : QObject(parent), Statement(c) {
     setObjectName(name);
 }
 
-void Dataset::open() {
-    if (open_) return;
-    QSqlQuery q = run(*this, params_);
+void Dataset::takeColumns(const QSqlQuery &q) {
     const QSqlRecord rec = q.record();
     columns_ = rec.count();
     names_.clear();
@@ -81,14 +91,43 @@ void Dataset::open() {
         names_ << rec.fieldName(i);
         index_.insert(rec.fieldName(i).toLower(), i);
     }
+}
+
+
+void Dataset::openInChunks() {
+    Connection &c = connection();
+    std::optional<Transaction> own;
+    if (!c.inTransaction()) own.emplace(c);
+    const QString cursor = QStringLiteral("kolvan_chunks");
+    run(c, QStringLiteral("declare ") + cursor + QStringLiteral(" no scroll cursor for ") + sql(), params_);
+    const QString fetch = QStringLiteral("fetch forward %1 from %2").arg(rowsPerChunk_).arg(cursor);
+    SharedTexts texts(0);
+    for (bool first = true;; first = false) {
+        QSqlQuery q = c.run([&](QSqlQuery &chunk) {
+            chunk.setForwardOnly(true);
+            return chunk.exec(fetch);
+        });
+        if (first) {
+            takeColumns(q);
+            texts = SharedTexts(columns_);
+        }
+        if (appendRows(q, columns_, texts, cells_) < rowsPerChunk_) break;
+    }
+    c.run([&](QSqlQuery &q) { return q.exec(QStringLiteral("close ") + cursor); });
+    if (own) own->commit();
+}
+
+void Dataset::open() {
+    if (open_) return;
     cells_.clear();
-    // The driver holds the whole result and knows its rows: room for them at once, so that
-    // a large result is not copied as it grows (which would need half as much again).
-    const int rows = q.numRowsAffected();
-    if (rows > 0 && columns_ > 0) cells_.reserve(size_t(rows) * size_t(columns_));
-    SharedTexts texts(columns_);
-    while (q.next())
-        for (int i = 0; i < columns_; ++i) cells_.push_back(texts.take(i, q.value(i)));
+    if (rowsPerChunk_ > 0) {
+        openInChunks();
+    } else {
+        QSqlQuery q = run(*this, params_);
+        takeColumns(q);
+        SharedTexts texts(columns_);
+        appendRows(q, columns_, texts, cells_);
+    }
     open_ = true;
     applyFilter();
 }
@@ -99,7 +138,7 @@ void Dataset::close() {
     // A closed dataset holds no memory: a year's report must not keep hundreds of
     // megabytes until the program ends.
     const bool large = cells_.size() > 100000;
-    std::vector<QVariant>().swap(cells_);
+    std::deque<QVariant>().swap(cells_);
     std::vector<int>().swap(visible_);
 #ifdef __GLIBC__
     if (large) malloc_trim(0); // the texts of the cells were small blocks: give them back too

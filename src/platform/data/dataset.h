@@ -10,7 +10,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <deque>
 #include <vector>
+
+class QSqlQuery;
 
 namespace platform {
 
@@ -70,6 +73,12 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
+    // Reads the result through a cursor of the server, rowsPerChunk rows at a time, so that
+    // the driver never holds more than a chunk besides the dataset's own rows: for the
+    // statements of a year's reports. 0 (the default) reads the result in one piece. The
+    // cursor lives in a transaction of its own, or in the one open on the connection.
+    void setRowsPerChunk(int rowsPerChunk) { rowsPerChunk_ = rowsPerChunk; }
+
     // Rows as shown (after the filter).
     int recordCount() const { return int(visible_.size()); }
     bool isEmpty() const { return visible_.empty(); }
@@ -108,11 +117,17 @@ signals:
 private:
     void applyFilter();
     void moveTo(int index);
+    void openInChunks();
+    // Takes the column names of a result, before its first rows.
+    void takeColumns(const QSqlQuery &q);
 
     bool open_ = false;
+    int rowsPerChunk_ = 0;
     QStringList names_;
     QHash<QString, int> index_;
-    std::vector<QVariant> cells_; // row-major
+    // Row-major, in blocks: a large result grows without being copied and without room
+    // to spare.
+    std::deque<QVariant> cells_;
     int columns_ = 0;
     std::vector<int> visible_;    // indices of the shown rows
     int cur_ = -1;
