@@ -85,6 +85,28 @@ OperationEditor::OperationEditor(db::DataModule &dm, QWidget *parent) : Activate
 
 void OperationEditor::activate() { productButton->setFocus(); }
 
+void OperationEditor::prepareToAdd() {
+    productEdit->clear();
+    typeEdit->clear();
+    stageBox->setCurrentIndex(0);
+    priceEdit->clear();
+    priceEdit->setEnabled(true);
+    setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
+    Tag = 1;
+}
+
+void OperationEditor::prepareToEdit(const OperationValue &operation) {
+    setWindowTitle(QStringLiteral("Изменение данных о цене за операцию"));
+    Tag = 2;
+    productEdit->setText(operation.productMark);
+    typeEdit->setText(operation.typeName);
+    stageBox->setCurrentIndex(operation.stage == 0 ? 0 : 1);
+    priceEdit->setEnabled(false);
+    IzdelId = operation.productId;
+    VidId = operation.typeId;
+    editedOperId = operation.operId;
+}
+
 void OperationEditor::chooseProduct() {
     platform::guarded([this] {
         if (const auto product = productPicker->pick()) {
@@ -136,8 +158,6 @@ void OperationEditor::saveOperation() {
             platform::rowGoneBox();
             return;
         }
-        dm_.Oper.close();
-        dm_.Oper.open();
         accept();
     });
 }

@@ -40,6 +40,19 @@ OperationTypeEditor::OperationTypeEditor(db::DataModule &dm, QWidget *parent) : 
 
 void OperationTypeEditor::activate() { nameEdit->setFocus(); }
 
+void OperationTypeEditor::prepareToAdd() {
+    nameEdit->clear();
+    setWindowTitle(QStringLiteral("Заведение нового вида операций"));
+    Tag = 1;
+}
+
+void OperationTypeEditor::prepareToEdit(const OperationTypeValue &type) {
+    setWindowTitle(QStringLiteral("Изменение данных вида операции"));
+    Tag = 2;
+    editedTypeId = type.typeId;
+    nameEdit->setText(type.name);
+}
+
 void OperationTypeEditor::saveType() {
     platform::guarded([this] {
         const SaveOutcome outcome = Tag == 1 ? addOperationType(dm_, nameEdit->text())
@@ -56,8 +69,6 @@ void OperationTypeEditor::saveType() {
             platform::rowGoneBox();
             return;
         }
-        dm_.Vid_oper.close();
-        dm_.Vid_oper.open();
         accept();
     });
 }

@@ -13,6 +13,12 @@ namespace catalogs {
 
 // The type editor (TForm9): the name of a new operation type, or of the type being
 // renamed. The opener sets the caption, the mode and the name box.
+// The operation type an editor changes.
+struct OperationTypeValue {
+    qint64 typeId = 0;
+    QString name;
+};
+
 class OperationTypeEditor : public platform::ActivatedDialog {
     Q_OBJECT
 public:
@@ -26,6 +32,11 @@ public:
     QLineEdit *nameEdit;
     QPushButton *saveButton;   // "Записать"
     QPushButton *cancelButton; // "Отмена"
+
+    // Ready the editor for a new type, or for changing `type`; the opener then shows it.
+    // It is accepted once the type is written; the opener re-reads its list then.
+    void prepareToAdd();
+    void prepareToEdit(const OperationTypeValue &type);
 
 public slots:
     void activate() override;

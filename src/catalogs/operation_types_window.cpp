@@ -89,10 +89,15 @@ void OperationTypesWindow::activate() {
 }
 
 void OperationTypesWindow::addType() {
-    editor->nameEdit->clear();
-    editor->setWindowTitle(QStringLiteral("Заведение нового вида операций"));
-    editor->Tag = 1;
-    showChild(editor);
+    editor->prepareToAdd();
+    if (showChild(editor) == QDialog::Accepted) rereadTypes();
+}
+
+void OperationTypesWindow::rereadTypes() {
+    platform::guarded([this] {
+        dm_.Vid_oper.close();
+        dm_.Vid_oper.open();
+    });
 }
 
 void OperationTypesWindow::changeOrChooseType() {
@@ -122,11 +127,9 @@ void OperationTypesWindow::editCurrentType() {
     platform::guarded([this] {
         const platform::Dataset &types = dm_.Vid_oper;
         if (!types.isOpen()) return;
-        editor->setWindowTitle(QStringLiteral("Изменение данных вида операции"));
-        editor->Tag = 2;
-        editor->editedTypeId = types.field(QStringLiteral("ID")).asInt64();
-        editor->nameEdit->setText(types.field(QStringLiteral("VID")).asString().trimmed());
-        showChild(editor);
+        editor->prepareToEdit(
+            {types.field(QStringLiteral("ID")).asInt64(), types.field(QStringLiteral("VID")).asString().trimmed()});
+        if (showChild(editor) == QDialog::Accepted) rereadTypes();
     });
 }
 

@@ -63,6 +63,8 @@ private:
     QLayout *buildBottomArea();
     void editCurrentType();
     void chooseType();
+    // After the editor wrote a type.
+    void rereadTypes();
 
     db::DataModule &dm_;
     platform::DatasetModel *source_;

@@ -171,14 +171,15 @@ void OperationsWindow::applySearchFilter() {
 }
 
 void OperationsWindow::addOperation() {
-    editor->productEdit->clear();
-    editor->typeEdit->clear();
-    editor->stageBox->setCurrentIndex(0);
-    editor->priceEdit->clear();
-    editor->priceEdit->setEnabled(true);
-    editor->setWindowTitle(QStringLiteral("Заведение новой цены за операцию"));
-    editor->Tag = 1;
-    showChild(editor);
+    editor->prepareToAdd();
+    if (showChild(editor) == QDialog::Accepted) rereadOperations();
+}
+
+void OperationsWindow::rereadOperations() {
+    platform::guarded([this] {
+        dm_.Oper.close();
+        dm_.Oper.open();
+    });
 }
 
 void OperationsWindow::changeOrChooseOperation() {
@@ -191,16 +192,15 @@ void OperationsWindow::changeOrChooseOperation() {
 void OperationsWindow::editCurrentOperation() {
     platform::guarded([this] {
         const platform::Dataset &oper = dm_.Oper;
-        editor->setWindowTitle(QStringLiteral("Изменение данных о цене за операцию"));
-        editor->Tag = 2;
-        editor->productEdit->setText(oper.field(QStringLiteral("MARKA")).asString());
-        editor->typeEdit->setText(oper.field(QStringLiteral("VID")).asString());
-        editor->stageBox->setCurrentIndex(oper.field(QStringLiteral("NAIMEN")).asInt() == 0 ? 0 : 1);
-        editor->priceEdit->setEnabled(false);
-        editor->IzdelId = oper.field(QStringLiteral("i_id")).asInt64();
-        editor->VidId = oper.field(QStringLiteral("oper_vid")).asInt64();
-        editor->editedOperId = oper.field(QStringLiteral("id")).asInt64();
-        showChild(editor);
+        OperationValue operation;
+        operation.operId = oper.field(QStringLiteral("id")).asInt64();
+        operation.productId = oper.field(QStringLiteral("i_id")).asInt64();
+        operation.productMark = oper.field(QStringLiteral("MARKA")).asString();
+        operation.typeId = oper.field(QStringLiteral("oper_vid")).asInt64();
+        operation.typeName = oper.field(QStringLiteral("VID")).asString();
+        operation.stage = oper.field(QStringLiteral("NAIMEN")).asInt();
+        editor->prepareToEdit(operation);
+        if (showChild(editor) == QDialog::Accepted) rereadOperations();
     });
 }
 

@@ -78,6 +78,8 @@ private:
     QWidget *buildGrid();
     QLayout *buildBottomRow();
     void editCurrentOperation();
+    // After the editor wrote an operation.
+    void rereadOperations();
     void chooseOperation();
     void openNorms();
     void applySearchFilter();
