@@ -49,29 +49,26 @@ const QString kEntryRequisition = QStringLiteral(
 const QString kEntryLine = QStringLiteral(
     "select id::t_id, s_caption, 0::t_id as id_doc, 0::t_id as id_gds, 0::t_float as f_qty, 0::t_code as s_gds_mc "
     "from accounts_dep.get_doc_item_caption_by_smena(:id)");
-const QString kMaterials = QStringList{
-    QStringLiteral("select sgu.id as id"),
-    QStringLiteral("      ,vcgi.s_caption"),
-    QStringLiteral("      ,cons_use.s_full_caption as s_cons_use_hl"),
-    QStringLiteral("      ,sgu.f_qty_use"),
-    QStringLiteral("from accounts_dep.smena_gds_use sgu"),
-    QStringLiteral("inner join accounts_dep.v_cmn_gds_in vcgi on vcgi.id = sgu.id_gds_use"),
-    QStringLiteral("left join accounts_dep.show_consignment(sgu.id_gds_use) cons_use on cons_use.id = sgu.id_cons_use"),
-    QStringLiteral("where sgu.id_smena = :id_smena"),
-}.join(u'\n');
+const QString kMaterials = QStringLiteral(R"(select sgu.id as id
+      ,vcgi.s_caption
+      ,cons_use.s_full_caption as s_cons_use_hl
+      ,sgu.f_qty_use
+from accounts_dep.smena_gds_use sgu
+inner join accounts_dep.v_cmn_gds_in vcgi on vcgi.id = sgu.id_gds_use
+left join accounts_dep.show_consignment(sgu.id_gds_use) cons_use on cons_use.id = sgu.id_cons_use
+where sgu.id_smena = :id_smena)");
 // The brigade: the entry's own worker first (row id 0), then the brigade rows in the order
 // they were added, each with its labour participation.
-const QString kBrigade = QStringList{
-    QStringLiteral("select 0::numeric(15) as id, 0 as member, (select min(person.s_caption) from cmn_contractor.person "
-                   "person where person.s_code::t_integer = smena.w_id) as s_caption, smena.ktu"),
-    QStringLiteral("from accounts_dep.smena smena where smena.id = :s_id"),
-    QStringLiteral("union all"),
-    QStringLiteral("select person_temp.id, 1, person.s_caption as s_caption, person_temp.ktu"),
-    QStringLiteral("from accounts_dep.person_temp person_temp"),
-    QStringLiteral("inner join cmn_contractor.person person on person.id = person_temp.id_person"),
-    QStringLiteral("where person_temp.id_smena = :s_id"),
-    QStringLiteral("order by member, id"),
-}.join(u'\n');
+const QString kBrigade = QStringLiteral(R"(select 0::numeric(15) as id, 0 as member,
+  (select min(person.s_caption) from cmn_contractor.person person where person.s_code::t_integer = smena.w_id) as s_caption,
+  smena.ktu
+from accounts_dep.smena smena where smena.id = :s_id
+union all
+select person_temp.id, 1, person.s_caption as s_caption, person_temp.ktu
+from accounts_dep.person_temp person_temp
+inner join cmn_contractor.person person on person.id = person_temp.id_person
+where person_temp.id_smena = :s_id
+order by member, id)");
 const QString kEntryWorkerStays = QStringLiteral("Рабочий самой позиции остаётся в бригаде: удалить его нельзя.");
 
 const QString kNoLines = QStringLiteral("id_doc=0");
