@@ -11,7 +11,7 @@
 --                     and to the department's tables
 --   kolvan_acceptor   group of the accepting users: read, accept entries
 --   kolvan_economist  group of the economists: read, keep the production calendar and
---                     the surcharge factors
+--                     the surcharge factors, close and reopen months for payroll
 --   kolvan_foreman    group of the foremen: entries, materials, brigades, timesheet,
 --                     catalogs
 --   sys               the service account: a member of kolvan_user, kolvan_foreman and

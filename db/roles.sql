@@ -11,9 +11,12 @@
 --                     migration) and the department's tables and
 --                     views, and runs the read-only functions
 --   kolvan_economist  reads; keeps the production calendar and the surcharge
---                     factors
---   kolvan_acceptor   reads, and accepts entries through smena__accept_row,
---                     which runs with the rights of its owner
+--                     factors; closes and reopens months for payroll
+--                     (close_month, reopen_month)
+--   kolvan_acceptor   reads, and accepts entries through smena__accept_row and
+--                     takes an acceptance back through
+--                     smena__take_back_acceptance, which run with the rights
+--                     of their owner
 --   kolvan_foreman    reads; writes entries, their materials and brigades, the
 --                     hours timesheet and the catalogs of operation types,
 --                     operations and norms; divides entries among brigades;
@@ -61,7 +64,12 @@ declare
         ['v_mnf_requisition',        'kolvan_user',   null],
         ['v_mnf_requisition_item',   'kolvan_user',   null],
         ['v_cmn_gds_in',             'kolvan_user',   null],
-        ['v_h_tabel_expected',       'kolvan_user',   null]];
+        ['v_h_tabel_expected',       'kolvan_user',   null],
+        -- written by close_month and reopen_month, and by the months' guard, with their owner's rights
+        ['month_close',              'kolvan_user',   null],
+        ['month_close_log',          'kolvan_user',   null],
+        -- written by acceptance and its taking back, with their owner's rights
+        ['acceptance_log',           'kolvan_user',   null]];
     i       integer;
     rel     regclass;
     seq     regclass;
@@ -116,7 +124,19 @@ declare
         ['divide_between_person',           'kolvan_foreman'],
         ['h_tabel_lock',                    'kolvan_foreman'],
         ['day_off',                         'kolvan_user'],
-        ['surcharges',                      'kolvan_user']];
+        ['surcharges',                      'kolvan_user'],
+        ['smena__take_back_acceptance',     'kolvan_acceptor'],
+        ['close_month',                     'kolvan_economist'],
+        ['reopen_month',                    'kolvan_economist'],
+        ['month_of',                        'kolvan_user'],
+        ['month_closed',                    'kolvan_user'],
+        ['history_app_name',                'kolvan_user'],
+        ['history_value',                   'kolvan_user'],
+        ['history_of_entries',              'kolvan_user'],
+        ['entry_history',                   'kolvan_user'],
+        ['day_history',                     'kolvan_user'],
+        -- run by the months' guard triggers only, with their owner's rights
+        ['month_close_guard',               'kolvan_owner']];
     f       record;
     missing text;
 begin
@@ -139,6 +159,11 @@ begin
     end loop;
 end
 $$;
+
+-- The service account closes and reopens months as the economists do.
+grant execute on function accounts_dep.close_month(integer, integer, text),
+                          accounts_dep.reopen_month(integer, integer, text) to sys;
+
 -- Large objects -----------------------------------------------------------------
 
 -- The system keeps no large objects; no login may create one (a read-only login
