@@ -126,6 +126,7 @@ declare
         ['day_off',                         'kolvan_user'],
         ['surcharges',                      'kolvan_user'],
         ['smena__take_back_acceptance',     'kolvan_acceptor'],
+        ['smena__add_correction',           'kolvan_acceptor'],
         ['close_month',                     'kolvan_economist'],
         ['reopen_month',                    'kolvan_economist'],
         ['month_of',                        'kolvan_user'],

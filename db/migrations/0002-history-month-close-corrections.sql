@@ -52,18 +52,22 @@ create function accounts_dep.smena_correction_totals()
     set search_path = pg_catalog, pg_temp
 as $$
 declare
-    orig   accounts_dep.smena%rowtype;
-    o      integer;
-    pieces numeric;
-    defects numeric;
+    orig      accounts_dep.smena%rowtype;
+    o         integer;
+    pieces    numeric;
+    defects   numeric;
+    originals integer[];
 begin
-    for o in
-        select distinct x from (
-            select n.corr_of as x from new_rows n where n.corr_of is not null
-            union all
-            select n.id from new_rows n where n.corr_of is null
-               and exists (select from accounts_dep.smena c where c.corr_of = n.id)) s
-         order by x
+    -- A deleted correction gives back what it took, or takes back what it gave.
+    if tg_op = 'DELETE' then
+        originals := array(select o2.corr_of from old_rows o2 where o2.corr_of is not null);
+    else
+        originals := array(select n.corr_of from new_rows n where n.corr_of is not null
+                           union all
+                           select n.id from new_rows n where n.corr_of is null
+                              and exists (select from accounts_dep.smena c where c.corr_of = n.id));
+    end if;
+    for o in select distinct x from unnest(originals) x order by x
     loop
         select * into orig from accounts_dep.smena s where s.id = o for no key update;
         if not found then
@@ -103,6 +107,10 @@ create trigger smena_correction_totals_insert
 create trigger smena_correction_totals_update
     after update on accounts_dep.smena
     referencing new table as new_rows
+    for each statement execute function accounts_dep.smena_correction_totals();
+create trigger smena_correction_totals_delete
+    after delete on accounts_dep.smena
+    referencing old table as old_rows
     for each statement execute function accounts_dep.smena_correction_totals();
 
 -- Closed months ----------------------------------------------------------------
@@ -540,6 +548,54 @@ begin
 end
 $$;
 
+-- Adds a correction of an accepted entry of a closed month, dated day in an open
+-- month: the original's worker, product, operation, price, colour, premium and
+-- requisition, no hours, and the signed differences of pieces and defects. The
+-- correction's worker gets his timesheet row of that month and shift (with no
+-- hours), so the timesheet stays what the rebuild makes of the entries. Returns
+-- the correction's id. Run by the accepting users and sys, with its owner's rights.
+create function accounts_dep.smena__add_correction(original integer, day date, shift integer,
+                                                   pieces double precision, defects integer)
+    returns integer
+    language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
+as $$
+declare
+    orig   accounts_dep.smena%rowtype;
+    new_id integer;
+begin
+    select * into orig from accounts_dep.smena s where s.id = original;
+    if not found then
+        raise exception 'Позиция уже удалена'
+            using errcode = 'no_data_found', detail = format('Запись %s', original);
+    end if;
+    if orig.corr_of is not null then
+        raise exception 'Корректировка относится к исходной позиции, а не к другой корректировке'
+            using errcode = 'check_violation', constraint = 'smena_correction_original';
+    end if;
+    if orig.ok is distinct from 'ok' or not accounts_dep.month_closed(orig.data) then
+        raise exception 'Корректировка заводится только к принятой позиции закрытого месяца; эту позицию исправьте саму'
+            using errcode = 'object_not_in_prerequisite_state', constraint = 'smena_correction_original';
+    end if;
+    if coalesce(pieces, 0) = 0 and coalesce(defects, 0) = 0 then
+        raise exception 'В корректировке нет разницы: укажите, на сколько меняются кол-во или брак'
+            using errcode = 'check_violation', constraint = 'smena_correction_empty';
+    end if;
+    perform accounts_dep.h_tabel_lock(orig.w_id, shift, extract(month from day)::integer,
+                                      extract(year from day)::integer);
+    insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok,
+                                    prize, id_doc, id_doc_item, corr_of)
+    values (orig.w_id, orig.i_id, orig.o_id, orig.cena, coalesce(pieces, 0), coalesce(defects, 0), day, shift,
+            orig.color, 0, 'no', orig.prize, orig.id_doc, orig.id_doc_item, orig.id)
+    returning id into new_id;
+    insert into accounts_dep.h_tabel (w_id, smena, month, year)
+    values (orig.w_id, shift, extract(month from day), extract(year from day))
+        on conflict (w_id, smena, month, year) do nothing;
+    return new_id;
+end
+$$;
+
 -- History -----------------------------------------------------------------------
 
 -- A logged value as the journal shows it: dates dd.mm.yyyy, numbers with a
@@ -725,11 +781,11 @@ as $$
     select h.*
       from accounts_dep.history_of_entries(array(
                select l.row_id::integer from accounts_dep_audit.change_log l
-                where l.table_name = 'smena' and l.new_row ->> 'data' = day::text
+                where l.table_name = 'smena' and l.new_row ->> 'data' = to_char(day, 'YYYY-MM-DD')
                   and (l.new_row ->> 'smena')::integer = shift
                union
                select l.row_id::integer from accounts_dep_audit.change_log l
-                where l.table_name = 'smena' and l.old_row ->> 'data' = day::text
+                where l.table_name = 'smena' and l.old_row ->> 'data' = to_char(day, 'YYYY-MM-DD')
                   and (l.old_row ->> 'smena')::integer = shift)) h
 $$;
 

@@ -9,6 +9,7 @@
 #include "catalogs/production_calendar_window.h"
 #include "catalogs/worker_picker.h"
 #include "journal/entry_dialog.h"
+#include "journal/history_window.h"
 #include "journal/journal_window.h"
 #include "journal/material_window.h"
 #include "login/login_window.h"
@@ -67,6 +68,7 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     f.Form20 = layoutForm("TForm20");
     f.Form22 = new catalogs::NormsWindow(data, main);
     f.Form24 = new journal::MaterialWindow(data, main);
+    f.historyWindow = new journal::HistoryWindow(data, main);
     f.Form25 = layoutForm("TForm25");
     f.Form26 = new catalogs::ProductionCalendarWindow(data, main);
 
@@ -83,6 +85,7 @@ void createForms(const ConnectionDefaults &defaults, const QStringList &argument
     journal->timesheetWindow = f.Form19;
     journal->reportsWindow = f.Form18;
     journal->entryDialog = f.Form11;
+    journal->historyWindow = f.historyWindow;
     f.Form11->workerPicker = f.Form5;
     f.Form11->operationsWindow = f.Form4;
     f.Form11->materialWindow = f.Form24;

@@ -20,6 +20,7 @@ class WorkerPicker;
 } // namespace catalogs
 namespace journal {
 class EntryDialog;
+class HistoryWindow;
 class JournalWindow;
 class MaterialWindow;
 } // namespace journal
@@ -68,6 +69,7 @@ struct Forms {
     QDialog *Form20 = nullptr;
     catalogs::NormsWindow *Form22 = nullptr;
     journal::MaterialWindow *Form24 = nullptr;
+    journal::HistoryWindow *historyWindow = nullptr;
     QDialog *Form25 = nullptr; // report layout
     catalogs::ProductionCalendarWindow *Form26 = nullptr; // production calendar
 

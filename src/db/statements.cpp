@@ -2,25 +2,25 @@
 
 namespace db {
 
-// %1 the stage expression, %2 the earnings expression.
+// %1 the stage expression, %2 the earnings expression, %3 the operation's caption.
 QString journalQuery(int shift) {
     if (shift == 1) {
         return QStringLiteral(R"(select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id,
-smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, %1 as nmn, oper.naimen, smena.kol_vo, smena.brak,
+smena.cena,person.s_caption fio, izdel.marka, vid_oper.vid, %3 as vid_caption, smena.corr_of, %1 as nmn, oper.naimen, smena.kol_vo, smena.brak,
 %2 as summa, smena.prize, color,time, smena.ok, vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use
 from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper
 where smena.i_id=izdel.id and smena.o_id=oper.id and w_id=person.s_code::t_integer and
 oper.vid=vid_oper.id and smena.smena=1 and smena.data=:data and ok!=:ok order by
 fio, izdel.marka, vid_oper.vid, oper.naimen, color)")
-            .arg(kStageExpr, kJournalSummaExpr);
+            .arg(kStageExpr, kJournalSummaExpr, kOperationCaptionExpr);
     }
     return QStringLiteral(R"(select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id,
-smena.cena, s_caption fio, izdel.marka, vid_oper.vid, %1 as nmn, oper.naimen, smena.kol_vo, smena.brak,
+smena.cena, s_caption fio, izdel.marka, vid_oper.vid, %3 as vid_caption, smena.corr_of, %1 as nmn, oper.naimen, smena.kol_vo, smena.brak,
 %2 as summa, smena.prize, smena.id, color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use
 from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper
 where smena.i_id=izdel.id and smena.o_id=oper.id and w_id=s_code::t_integer and
-oper.vid=vid_oper.id and smena.smena=%3 and smena.data=:data and ok<>:ok order by fio)")
-        .arg(kStageExpr, kJournalSummaExpr, QString::number(shift));
+oper.vid=vid_oper.id and smena.smena=%4 and smena.data=:data and ok<>:ok order by fio)")
+        .arg(kStageExpr, kJournalSummaExpr, kOperationCaptionExpr, QString::number(shift));
 }
 
 QString workersQuery() {

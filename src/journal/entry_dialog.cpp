@@ -1,16 +1,19 @@
 #include "journal/entry_dialog.h"
 
-#include "db/data_module.h"
 #include "catalogs/operations_window.h"
 #include "catalogs/worker_picker.h"
+#include "db/closed_months.h"
+#include "db/data_module.h"
 #include "db/statements.h"
 #include "db/value_bounds.h"
 #include "journal/brigade_grid.h"
 #include "journal/entry_actions.h"
+#include "journal/entry_row_actions.h"
 #include "journal/material_window.h"
 #include "platform/data/db_error.h"
 #include "platform/data/bounded_decimal.h"
 #include "platform/data/field_value.h"
+#include "platform/widgets/clock.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/form_kit.h"
 #include "platform/widgets/guard.h"
@@ -100,6 +103,8 @@ EntryStages EnabledWhen::in(EntryMode mode) const {
         return edit;
     case EntryMode::View:
         return view;
+    case EntryMode::Correction:
+        return correction;
     }
     return {};
 }
@@ -172,7 +177,7 @@ QWidget *EntryDialog::buildEntryBox() {
 
     quantityEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label5"), QStringLiteral("Кол-во"),
                                              QStringLiteral("Edit3"), &quantityLabel);
-    platform::allowNumericKeys(quantityEdit);
+    quantityKeys_ = platform::allowNumericKeys(quantityEdit);
     hoursEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label11"), QStringLiteral("Время"), QStringLiteral("Edit6"),
                                           &hoursLabel);
     hoursEdit->setText(QStringLiteral("0"));
@@ -184,7 +189,7 @@ QWidget *EntryDialog::buildEntryBox() {
     defectsEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label8"), QStringLiteral("Брак"), QStringLiteral("Edit4"),
                                             &defectsLabel);
     defectsEdit->setText(QStringLiteral("0"));
-    platform::allowNumericKeys(defectsEdit, platform::NumericKeys::Digits);
+    defectsKeys_ = platform::allowNumericKeys(defectsEdit, platform::NumericKeys::Digits);
     priceEdit = form::labelled<QLineEdit>(box, QStringLiteral("Label9"), QStringLiteral("Цена"), QStringLiteral("Edit8"),
                                           &priceLabel);
     platform::allowNumericKeys(priceEdit);
@@ -291,20 +296,26 @@ void EntryDialog::buildStateTable() {
     // materials and the brigade. An edited entry is open throughout, without its brigade
     // unless a brigade is still waiting for its division; a viewed one is locked. The fields
     // inside the group box share its lock.
+    // A correction takes the original's requisition, worker, operation and price, locked,
+    // and no hours; its date and its differences of pieces and defects are typed. Saved, it
+    // is locked like a new entry and may get its materials; it has no brigade.
+    const In unsaved = In::upTo(S::Operation);
     enabledWhen_ = {
-        // controls                                    closed add                       edit  view
-        {{entryBox, saveButton},                       all,   In::upTo(S::Operation),   all,  none},
-        {{requisitionList, dateEdit, defectsEdit},     all,   all,                      all,  all},
-        {{lineList},                                   all,   In::from(S::Requisition), all,  all},
-        {{workerEdit, workerButton},                   all,   In::from(S::Line),        all,  all},
-        {{operationEdit, operationButton},             all,   In::from(S::Worker),      all,  all},
-        {{quantityEdit, hoursEdit},                    all,   In::from(S::Operation),   all,  all},
-        {{priceEdit}, /* the operation sets it */      none,  none,                     none, none},
-        {{exitButton},                                 all,   all,                      all,  all},
+        // controls                                    closed add                       edit  view  correction
+        {{entryBox, saveButton},                       all,   In::upTo(S::Operation),   all,  none, unsaved},
+        {{requisitionList},                            all,   all,                      all,  all,  none},
+        {{dateEdit, defectsEdit},                      all,   all,                      all,  all,  all},
+        {{lineList},                                   all,   In::from(S::Requisition), all,  all,  none},
+        {{workerEdit, workerButton},                   all,   In::from(S::Line),        all,  all,  none},
+        {{operationEdit, operationButton},             all,   In::from(S::Worker),      all,  all,  none},
+        {{quantityEdit},                               all,   In::from(S::Operation),   all,  all,  all},
+        {{hoursEdit},                                  all,   In::from(S::Operation),   all,  all,  none},
+        {{priceEdit}, /* the operation sets it */      none,  none,                     none, none, none},
+        {{exitButton},                                 all,   all,                      all,  all,  all},
         {{materialsGrid, addMaterialButton, deleteMaterialButton},
-                                                       all,   In::from(S::Saved),       all,  none},
+                                                       all,   In::from(S::Saved),       all,  none, In::from(S::Saved)},
         {{brigadeGrid, addMemberButton, removeMemberButton, divideButton},
-                                                       none,  In::from(S::Saved),       In::only(S::Dividing), none},
+                                                       none,  In::from(S::Saved),       In::only(S::Dividing), none, none},
     };
 }
 
@@ -396,6 +407,10 @@ void EntryDialog::loadEntry(const platform::Dataset &j) {
 bool EntryDialog::prepareToEdit(const JournalState &journal) {
     platform::Dataset &j = dm_.journalQuery(journal.shift);
     if (j.isEmpty() || j.field(QStringLiteral("ok")).asString() == QLatin1String("ok")) return false;
+    if (!j.field(QStringLiteral("corr_of")).isNull()) {
+        platform::errorBox(QStringLiteral("Корректировка не изменяется: удалите её и заведите заново"));
+        return false;
+    }
     journal_ = journal;
     useRequisitionLists();
     setWindowTitle(QStringLiteral("Изменение данных о позиции"));
@@ -455,6 +470,73 @@ bool EntryDialog::prepareToView(const JournalState &journal) {
     }
     applyState();
     return true;
+}
+
+bool EntryDialog::prepareToCorrect(const JournalState &journal) {
+    platform::Dataset &j = dm_.journalQuery(journal.shift);
+    if (j.isEmpty() || j.field(QStringLiteral("ok")).asString() != QLatin1String("ok") ||
+        !j.field(QStringLiteral("corr_of")).isNull() || !db::monthClosed(dm_, j.field(QStringLiteral("data")).asDate()))
+        return false;
+    journal_ = journal;
+    loadEntry(j);
+    CorrectionOf = EntryId;
+    EntryId = 0;
+    setWindowTitle(QStringLiteral("Корректировка позиции № %1 от %2")
+                       .arg(CorrectionOf)
+                       .arg(platform::formatDate(dateEdit->date())));
+    dateEdit->setDate(platform::Clock::today());
+    quantityEdit->setText(QStringLiteral("0"));
+    defectsEdit->setText(QStringLiteral("0"));
+    hoursEdit->setText(QStringLiteral("0"));
+    quantityKeys_->setSigned(true);
+    defectsKeys_->setSigned(true);
+    // The original's requisition and line, as the view shows them.
+    v_mnf_requisition.close();
+    v_mnf_requisition_item.close();
+    v_mnf_requisition.setSql(kEntryRequisition);
+    v_mnf_requisition.setParam(QStringLiteral("id"), CorrectionOf);
+    v_mnf_requisition.open();
+    v_mnf_requisition.first();
+    requisitionList->setKeyValue(v_mnf_requisition.isEmpty() ? QVariant() : v_mnf_requisition.field(QStringLiteral("id")).value());
+    v_mnf_requisition_item.setSql(kEntryLine);
+    v_mnf_requisition_item.setParam(QStringLiteral("id"), CorrectionOf);
+    v_mnf_requisition_item.open();
+    v_mnf_requisition_item.first();
+    lineList->setKeyValue(v_mnf_requisition_item.isEmpty() ? QVariant()
+                                                           : v_mnf_requisition_item.field(QStringLiteral("id")).value());
+    reopenMaterials();
+    setMode(EntryMode::Correction);
+    entryNumberLabel->setText(QStringLiteral("корр. к № %1").arg(CorrectionOf));
+    fio_smena_gds.close();
+    quantityEdit->setFocus();
+    quantityEdit->selectAll();
+    return true;
+}
+
+bool EntryDialog::refuseClosedMonth(const QDate &day) {
+    if (!db::monthClosed(dm_, day)) return false;
+    platform::errorBox(QStringLiteral("Месяц %1 закрыт: позиции в нём не заводятся и не изменяются")
+                           .arg(day.toString(QStringLiteral("MM.yyyy"))));
+    return true;
+}
+
+void EntryDialog::recordCorrection() {
+    if (EntryId != 0) return; // saved: what remains are its materials
+    const double pieces = platform::toDouble(quantityEdit->text());
+    const int defects = platform::toInt(defectsEdit->text());
+    if (pieces == 0 && defects == 0) {
+        platform::errorBox(QStringLiteral("В корректировке нет разницы: укажите, на сколько меняются кол-во или брак"));
+        return;
+    }
+    if (refuseClosedMonth(dateEdit->date())) return;
+    EntryId = addCorrection(dm_, {.original = CorrectionOf,
+                                  .day = dateEdit->date(),
+                                  .shift = journal_.shift,
+                                  .pieces = pieces,
+                                  .defects = defects});
+    entryNumberLabel->setText(QStringLiteral("%1, корр. к № %2").arg(EntryId).arg(CorrectionOf));
+    reopenMaterials();
+    applyState();
 }
 
 // The cascade --------------------------------------------------------------------------
@@ -528,6 +610,10 @@ void EntryDialog::showPrice() {
 
 void EntryDialog::recordEntry() {
     platform::guarded([this] {
+        if (Tag == 4) {
+            recordCorrection();
+            return;
+        }
         for (QLineEdit *e : {workerEdit, operationEdit, quantityEdit, defectsEdit, hoursEdit}) {
             if (e->text().trimmed().isEmpty() || lineList->text().isEmpty() || requisitionList->text().isEmpty()) {
                 platform::errorBox(kAllFieldsRequired);
@@ -559,6 +645,7 @@ void EntryDialog::recordEntry() {
             platform::errorBox(QStringLiteral("Время не может быть больше 24 часов!"));
             return;
         }
+        if (refuseClosedMonth(dateEdit->date())) return;
 
         EntryFields f;
         f.workerId = WorkerId;
@@ -604,6 +691,9 @@ void EntryDialog::done(int result) {
     v_mnf_requisition_item.close();
     fio_smena_gds.close();
     fio_smena_gds.setParam(QStringLiteral("s_id"), -1);
+    CorrectionOf = 0;
+    quantityKeys_->setSigned(false);
+    defectsKeys_->setSigned(false);
     setMode(EntryMode::Closed);
     QDialog::done(result);
 }

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform {
+class NumericKeyFilter;
 class DataGrid;
 class DatasetModel;
 class LookupList;
@@ -43,7 +44,7 @@ struct JournalState {
 
 // What the entry dialog is doing: hidden between uses, or opened to add, edit or view an
 // entry. The numbers are the ones Tag shows to its readers.
-enum class EntryMode { Closed = 0, Add = 1, Edit = 2, View = 3 };
+enum class EntryMode { Closed = 0, Add = 1, Edit = 2, View = 3, Correction = 4 };
 
 // How far the entry has come, derived from what has been chosen: the requisition, its
 // line, the worker and the operation are chosen in this order; saved once the entry has a
@@ -71,7 +72,7 @@ struct EntryStages {
 // in each mode.
 struct EnabledWhen {
     std::vector<QWidget *> controls;
-    EntryStages closed, add, edit, view;
+    EntryStages closed, add, edit, view, correction;
     EntryStages in(EntryMode mode) const;
 };
 
@@ -102,6 +103,11 @@ public:
     void prepareToAdd(const JournalState &journal);
     bool prepareToEdit(const JournalState &journal);
     bool prepareToView(const JournalState &journal);
+    // Correction (Tag 4): a correction of the journal's current entry, accepted and of a
+    // closed month. The original's worker, operation and price are copied and locked; the
+    // differences of pieces and defects are signed; the hours stay 0; the date is today's,
+    // and it must be in an open month. False (nothing done) for any other entry.
+    bool prepareToCorrect(const JournalState &journal);
 
     int Tag = 0;           // the mode's number as the last opener set it: 1 add, 2 edit, 3 view
     qint64 WorkerId = 0;   // w_id of the entry; once saved, of the brigade member added last
@@ -110,6 +116,7 @@ public:
     qint64 OperId = 0;     // o_id
     int ProductStage = 0;  // naimen of the chosen operation
     qint64 EntryId = 0;    // the entry's id; 0 until a new entry is saved
+    qint64 CorrectionOf = 0; // the entry a correction puts right (Tag 4)
     // The price the entry is saved at: the chosen operation's price (the save applies the
     // weekend and shift factors), or, until an operation is chosen anew, the price stored
     // with an edited entry (factors included, written as it is).
@@ -193,6 +200,10 @@ private:
     bool storeParticipation(qint64 rowId, const QString &typed);
     void showPrice();
     void fillEmpty(QLineEdit *edit);
+    // "Запись" of a correction.
+    void recordCorrection();
+    // Refuses, with its message, a date in a closed month.
+    bool refuseClosedMonth(const QDate &day);
 
     db::DataModule &dm_;
     EntryMode mode_ = EntryMode::Closed;
@@ -201,6 +212,8 @@ private:
     qint64 openedOperId_ = 0; // the operation of the entry the dialog was opened on
     platform::DatasetModel *materialsSource_;
     platform::DatasetModel *brigadeSource_;
+    platform::NumericKeyFilter *quantityKeys_;
+    platform::NumericKeyFilter *defectsKeys_;
 };
 
 } // namespace journal

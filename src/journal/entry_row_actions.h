@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
 #include <QtGlobal>
 
 namespace db {
@@ -25,7 +27,23 @@ enum class AcceptOutcome {
     NoMaterials, // the entry has no material row yet and cannot be accepted
 };
 
-// Accepts the entry through the server's acceptance function once it has a material row.
+// Accepts the entry through the server's acceptance function once it has a material row
+// (a correction that adds no pieces needs none).
 AcceptOutcome acceptEntry(db::DataModule &dm, qint64 entryId);
+
+// Takes back the acceptance of an entry of an open month, with the reason; the server
+// logs it, and refuses it to anybody but the accepting users and in a closed month.
+void takeBackAcceptance(db::DataModule &dm, qint64 entryId, const QString &reason);
+
+// A correction of an accepted entry of a closed month (original), dated day in an open
+// month: the signed differences of pieces and defects, no hours. Returns its id.
+struct Correction {
+    qint64 original = 0;
+    QDate day;
+    int shift = 1;
+    double pieces = 0;
+    int defects = 0;
+};
+qint64 addCorrection(db::DataModule &dm, const Correction &c);
 
 } // namespace journal

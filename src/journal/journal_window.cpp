@@ -1,6 +1,7 @@
 #include "journal/journal_window.h"
 
 #include "db/calendar.h"
+#include "db/closed_months.h"
 #include "db/data_module.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/clock.h"
@@ -50,7 +51,7 @@ std::vector<platform::GridColumn> journalColumns() {
     return {
         {QStringLiteral("fio"), QStringLiteral("Фамилия И.О."), 250, left, true},
         {QStringLiteral("marka"), QStringLiteral("Марка изделия"), 260, left, true},
-        {QStringLiteral("vid"), QStringLiteral("Операция"), 155, left, true},
+        {QStringLiteral("vid_caption"), QStringLiteral("Операция"), 155, left, true},
         {QStringLiteral("nmn"), QStringLiteral("Вид"), 157, left, true},
         {QStringLiteral("color"), QStringLiteral("Цвет"), 64, centre, true},
         {QStringLiteral("time"), QStringLiteral("Часы"), 64, right, true},
@@ -77,7 +78,7 @@ JournalWindow::JournalWindow(db::DataModule &dm, QWidget *parent) : QDialog(pare
 
     // The date comes first: Tab starts at the date box.
     form::tabOrder({dateEdit, shift1Button, shift2Button, shift3Button, overtimeButton, weekendBox, grid, addButton,
-                    editButton, deleteButton, acceptButton, cancelButton, refreshButton, exitButton});
+                    editButton, deleteButton, acceptButton, cancelButton, refreshButton, historyButton, exitButton});
     // Fixed size: client area 1281 x 585 below the menu.
     setFixedSize(1281, 585 + mainMenu->sizeHint().height());
     dateEdit->setFocus();
@@ -114,8 +115,15 @@ QLayout *JournalWindow::buildTopRow() {
     paintButton(weekendBox, nullptr, false);
     connect(weekendBox, &QCheckBox::toggled, this, &JournalWindow::weekendToggled);
 
-    return form::row({shift1Button, shift2Button, shift3Button, overtimeButton, 20, dateEdit, 20, weekendBox,
-                      form::Stretch{}},
+    closedMonthLabel = form::named<QLabel>(this, QStringLiteral("LabelClosed"), QStringLiteral("Месяц закрыт"));
+    closedMonthLabel->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: #8b0000; padding: 2px 8px; }"));
+    QFont closedFont = closedMonthLabel->font();
+    closedFont.setBold(true);
+    closedMonthLabel->setFont(closedFont);
+    closedMonthLabel->setVisible(false);
+
+    return form::row({shift1Button, shift2Button, shift3Button, overtimeButton, 20, dateEdit, 20, weekendBox, 20,
+                      closedMonthLabel, form::Stretch{}},
                      6);
 }
 
@@ -130,7 +138,24 @@ QWidget *JournalWindow::buildGrid() {
     grid->setDataSource(shiftSource(1));
     connect(grid, &platform::DataGrid::dblClick, this, &JournalWindow::rowDoubleClicked);
     grid->setDrawCell([this](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i,
-                             const platform::GridColumn &c) { return c.field == QLatin1String("ok") && drawMark(p, o, i); });
+                             const platform::GridColumn &c) {
+        if (c.field == QLatin1String("ok")) return drawMark(p, o, i);
+        paintCorrectionRow(p, o, i);
+        return false;
+    });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, &JournalWindow::showRowMenu);
+    rowMenu = new QMenu(grid);
+    rowMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    historyAction = rowMenu->addAction(QStringLiteral("История"));
+    historyAction->setObjectName(QStringLiteral("HistoryAction"));
+    takeBackAction = rowMenu->addAction(QStringLiteral("Отменить приём"));
+    takeBackAction->setObjectName(QStringLiteral("TakeBackAction"));
+    correctionAction = rowMenu->addAction(QStringLiteral("Корректировка"));
+    correctionAction->setObjectName(QStringLiteral("CorrectionAction"));
+    connect(historyAction, &QAction::triggered, this, &JournalWindow::openHistory);
+    connect(takeBackAction, &QAction::triggered, this, &JournalWindow::takeBackAcceptance);
+    connect(correctionAction, &QAction::triggered, this, &JournalWindow::correctEntry);
     return grid;
 }
 
@@ -142,6 +167,8 @@ QLayout *JournalWindow::buildBottomRow() {
     cancelButton = form::button(this, QStringLiteral("Button6"), QStringLiteral("Отмена"), 90);
     refreshButton = form::button(this, QStringLiteral("Button8"), QStringLiteral("Обновить"), 90);
     exitButton = form::button(this, QStringLiteral("Button4"), QStringLiteral("Выход"), 90);
+    historyButton = form::button(this, QStringLiteral("Button9"), QStringLiteral("История"), 90);
+    connect(historyButton, &QPushButton::clicked, this, &JournalWindow::openHistory);
     connect(addButton, &QPushButton::clicked, this, &JournalWindow::addEntry);
     connect(editButton, &QPushButton::clicked, this, &JournalWindow::editEntry);
     connect(deleteButton, &QPushButton::clicked, this, &JournalWindow::deleteEntry);
@@ -149,7 +176,7 @@ QLayout *JournalWindow::buildBottomRow() {
     connect(refreshButton, &QPushButton::clicked, this, &JournalWindow::reloadDay);
     connect(exitButton, &QPushButton::clicked, this, &JournalWindow::exitJournal);
     form::cancelsWith(this, exitButton);
-    return form::buttonRow({addButton, editButton, deleteButton, acceptButton, cancelButton, refreshButton},
+    return form::buttonRow({addButton, editButton, deleteButton, acceptButton, cancelButton, refreshButton, historyButton},
                            {exitButton});
 }
 
@@ -172,6 +199,9 @@ void JournalWindow::buildMenu() {
     reportsMenu = mainMenu->addMenu(QStringLiteral("Отчеты"));
     reportsMenu->setObjectName(QStringLiteral("N9"));
     summaryReportsAction = action(reportsMenu, "N10", QStringLiteral("Сводные отчеты"));
+    dayHistoryAction = mainMenu->addAction(QStringLiteral("История дня"));
+    dayHistoryAction->setObjectName(QStringLiteral("N12"));
+    connect(dayHistoryAction, &QAction::triggered, this, &JournalWindow::openDayHistory);
     exitAction = mainMenu->addAction(QStringLiteral("Выход"));
     exitAction->setObjectName(QStringLiteral("N5"));
     // Workers and products are the enterprise's own lists; nothing here edits them.
@@ -239,6 +269,9 @@ void JournalWindow::applyRoleRules(login::Role role) {
         acceptButton->setEnabled(role == login::Role::ServiceAccount);
         menus(true);
     }
+    roleEdits_ = role != login::Role::AcceptingUser && role != login::Role::Economist;
+    roleAccepts_ = role == login::Role::AcceptingUser || role == login::Role::ServiceAccount;
+    roleCloses_ = role == login::Role::Economist || role == login::Role::ServiceAccount;
     if (role == login::Role::Economist) {
         editing(false);
         for (QWidget *w : std::initializer_list<QWidget *>{shift1Button, shift2Button, shift3Button, overtimeButton,
@@ -286,6 +319,14 @@ void JournalWindow::reopenAll(bool setDate) {
         if (setDate) q->setParam(QStringLiteral("data"), dateEdit->date());
         q->open();
     }
+    MonthClosed = db::monthClosed(dm_, dm_.Smena1.param(QStringLiteral("data")).toDate());
+    applyMonthState();
+}
+
+void JournalWindow::applyMonthState() {
+    closedMonthLabel->setVisible(MonthClosed);
+    for (QPushButton *b : {addButton, editButton, deleteButton}) b->setEnabled(roleEdits_ && !MonthClosed);
+    acceptButton->setEnabled(roleAccepts_ && !MonthClosed);
 }
 
 void JournalWindow::activate() {

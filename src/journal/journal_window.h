@@ -8,10 +8,12 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
 class QPainter;
+class QPoint;
 class QPushButton;
 class QRadioButton;
 class QStyleOptionViewItem;
@@ -39,6 +41,7 @@ class TimesheetWindow;
 namespace journal {
 
 class EntryDialog;
+class HistoryWindow;
 struct JournalState;
 
 // The journal window (TForm1): one day's entries of one shift, the door to everything
@@ -59,6 +62,8 @@ public:
     int CurrentShift = 1;
     platform::Dataset *CurrentQuery = nullptr;
     QString UserLogin = QStringLiteral("sys");
+    // The month of the journal's date is closed for payroll: nothing of it may change.
+    bool MonthClosed = false;
 
     // Makes CurrentQuery the query of CurrentShift and returns it.
     platform::Dataset &chooseCurrentQuery();
@@ -71,10 +76,17 @@ public:
     QRadioButton *shift1Button, *shift2Button, *shift3Button, *overtimeButton;
     QDateEdit *dateEdit;
     QCheckBox *weekendBox;
+    QLabel *closedMonthLabel; // "Месяц закрыт", shown on a day of a closed month
     // The day's entries of the shift shown.
     platform::DataGrid *grid;
     // Bottom row.
     QPushButton *addButton, *editButton, *deleteButton, *acceptButton, *cancelButton, *refreshButton, *exitButton;
+    QPushButton *historyButton; // "История"
+    // The grid's context menu.
+    QMenu *rowMenu;
+    QAction *historyAction;     // "История"
+    QAction *takeBackAction;    // "Отменить приём"
+    QAction *correctionAction;  // "Корректировка"
     // Menu.
     QMenuBar *mainMenu;
     QMenu *catalogsMenu;            // "Справочники"
@@ -86,6 +98,7 @@ public:
     QAction *timesheetAction;       // "Табель по времени"
     QMenu *reportsMenu;             // "Отчеты"
     QAction *summaryReportsAction;  // "Сводные отчеты"
+    QAction *dayHistoryAction;      // "История дня"
     QAction *exitAction;            // "Выход"
 
     // Windows the journal opens from its menu and its buttons; the composition root
@@ -96,6 +109,7 @@ public:
     reports::TimesheetWindow *timesheetWindow = nullptr;
     reports::ReportsWindow *reportsWindow = nullptr;
     EntryDialog *entryDialog = nullptr;                             // the entry dialog
+    HistoryWindow *historyWindow = nullptr;                         // an entry's or a day's history
 
     QRadioButton *shiftButton(int shift) const;
     platform::DatasetModel *shiftSource(int shift) const;
@@ -126,6 +140,13 @@ public slots:
     void addEntry();
     void editEntry();
     void viewEntry();
+    // The history of the entry under the cursor, and of the day and shift shown.
+    void openHistory();
+    void openDayHistory();
+    // "Отменить приём": the acceptance of the entry under the cursor is taken back, with a reason.
+    void takeBackAcceptance();
+    // "Корректировка": a correction of the accepted entry under the cursor, of a closed month.
+    void correctEntry();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -137,14 +158,27 @@ private:
     QWidget *buildGrid();
     QLayout *buildBottomRow();
     void applyRoleRules(login::Role role);
+    // The buttons of the role, less what a closed month forbids; the "Месяц закрыт" sign.
+    void applyMonthState();
+    // Whether the entry under the cursor may get a correction: accepted, of a closed month, no
+    // correction itself, and the user accepts entries.
+    bool correctionAllowed(platform::Dataset &q) const;
+    void openCorrection(qint64 original);
+    void showRowMenu(const QPoint &at);
     void showEntry(bool (EntryDialog::*prepare)(const JournalState &));
     void reopenAll(bool setDate);
     bool drawMark(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx);
+    // A correction's row has a background of its own.
+    void paintCorrectionRow(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx);
 
     db::DataModule &dm_;
     login::Role role_ = login::Role::Foreman;
     platform::DatasetModel *shiftSources_[4] = {};
     QWidget *calendarPopup_ = nullptr;
+    // What the role allows, before a closed month takes its part away.
+    bool roleEdits_ = true;
+    bool roleAccepts_ = false;
+    bool roleCloses_ = false; // closes and reopens months
 };
 
 } // namespace journal

@@ -20,6 +20,7 @@ void JournalWindow::openTimesheet() {
 
 void JournalWindow::openSummaryReports() {
     if (!reportsWindow) return;
+    reportsWindow->MayCloseMonths = roleCloses_;
     reportsWindow->prepareFor(platform::Clock::today());
     showChild(reportsWindow);
 }

@@ -7,6 +7,7 @@
 #include "platform/widgets/guard.h"
 #include "platform/widgets/report_preview.h"
 #include "reports/exports.h"
+#include "reports/month_close_dialog.h"
 #include "reports/report_layouts.h"
 #include "reports/report_registry.h"
 
@@ -75,7 +76,8 @@ ReportsWindow::ReportsWindow(db::DataModule &dm, QWidget *parent)
     root->addLayout(buildButtons());
     fitColumn();
     form::tabOrder({allKinds, finishedKind, blanksKind, fromEdit, toEdit, workersButton, productsButton,
-                    workersDetailButton, productsDetailButton, requisitionsButton, excelButton, exitButton});
+                    workersDetailButton, productsDetailButton, requisitionsButton, excelButton, closeMonthButton,
+                    reopenMonthButton, exitButton});
     prepareFor(platform::Clock::today());
     setFixedSize(sizeHint());
 }
@@ -136,12 +138,17 @@ QLayout *ReportsWindow::buildButtons() {
     exitButton = form::button(this, QStringLiteral("Button5"), QStringLiteral("Выход"));
     connect(excelButton, &QPushButton::clicked, this, &ReportsWindow::exportToSpreadsheet);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    form::addItems(column, {excelButton, 8, exitButton});
+    closeMonthButton = form::button(this, QStringLiteral("ButtonCloseMonth"), QStringLiteral("Закрыть месяц …"));
+    reopenMonthButton = form::button(this, QStringLiteral("ButtonReopenMonth"), QStringLiteral("Открыть месяц …"));
+    connect(closeMonthButton, &QPushButton::clicked, this, &ReportsWindow::closeMonth);
+    connect(reopenMonthButton, &QPushButton::clicked, this, &ReportsWindow::reopenMonth);
+    monthCloseDialog = new MonthCloseDialog(dm_, this);
+    form::addItems(column, {excelButton, 8, closeMonthButton, reopenMonthButton, 8, exitButton});
     return column;
 }
 
 void ReportsWindow::fitColumn() {
-    std::vector<QWidget *> stacked{kindGroup, periodGroup, excelButton, exitButton};
+    std::vector<QWidget *> stacked{kindGroup, periodGroup, excelButton, closeMonthButton, reopenMonthButton, exitButton};
     for (const auto &[report, button] : buttons_) stacked.push_back(button);
     // 180 pixels, or wider where the screen's font needs it to show a caption whole.
     int width = kColumnWidth;
@@ -158,6 +165,8 @@ void ReportsWindow::prepareFor(const QDate &today) {
     const auto [first, next] = previousMonth(today);
     fromEdit->setDate(first);
     toEdit->setDate(next);
+    closeMonthButton->setEnabled(MayCloseMonths);
+    reopenMonthButton->setEnabled(MayCloseMonths);
 }
 
 QDate ReportsWindow::from() const { return fromEdit->date(); }
@@ -196,6 +205,18 @@ void ReportsWindow::exportToSpreadsheet() {
             if (exportProduction) exportProduction(q);
         });
     });
+}
+
+void ReportsWindow::closeMonth() {
+    if (!MayCloseMonths) return;
+    monthCloseDialog->prepare(MonthCloseDialog::Mode::Close, from());
+    monthCloseDialog->exec();
+}
+
+void ReportsWindow::reopenMonth() {
+    if (!MayCloseMonths) return;
+    monthCloseDialog->prepare(MonthCloseDialog::Mode::Reopen, from());
+    monthCloseDialog->exec();
 }
 
 } // namespace reports

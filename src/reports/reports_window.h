@@ -22,6 +22,8 @@ class DataModule;
 
 namespace reports {
 
+class MonthCloseDialog;
+
 // The reports window (TForm18): the economists' production summaries for a period and a
 // product kind, five printed reports and the production export.
 class ReportsWindow : public QDialog {
@@ -51,6 +53,11 @@ public:
     // The buttons of the printed reports, one per row of the registry, in its order.
     QPushButton *workersButton, *productsButton, *workersDetailButton, *productsDetailButton, *requisitionsButton;
     QPushButton *excelButton, *exitButton;
+    QPushButton *closeMonthButton, *reopenMonthButton; // "Закрыть месяц …", "Открыть месяц …"
+    // Closing and reopening months for payroll: the economists' (and the service account's).
+    // The opener sets it before showing the window.
+    bool MayCloseMonths = false;
+    MonthCloseDialog *monthCloseDialog;
 
 private:
     db::DataModule &dm_;
@@ -74,6 +81,9 @@ public slots:
     void runReport(reports::Report report);
     // "Excel (0 из 0)".
     void exportToSpreadsheet();
+    // "Закрыть месяц …" and "Открыть месяц …": the month of the period's start proposed.
+    void closeMonth();
+    void reopenMonth();
 
 private:
     QWidget *buildKindGroup();

@@ -1,6 +1,7 @@
 #include "reports/timesheet_window.h"
 
 #include "db/calendar.h"
+#include "db/closed_months.h"
 #include "db/data_module.h"
 #include "db/statements.h"
 #include "platform/data/afterwards.h"
@@ -217,6 +218,10 @@ void TimesheetWindow::closeViews() {
 
 void TimesheetWindow::openViews() {
     const int m = month(), y = year();
+    // A month closed for payroll is not rebuilt.
+    const bool closed = db::monthClosed(dm_, QDate(y, m, 1));
+    rebuildButton->setEnabled(!closed);
+    rebuildButton->setToolTip(closed ? QStringLiteral("Месяц закрыт") : QString());
     for (int shift = 1; shift <= 3; ++shift) {
         platform::Dataset &view = shiftView(shift);
         view.close();

@@ -1,5 +1,7 @@
 // The printed reports as the windows start them: "Печать" of the timesheet and the five
 // report buttons open the preview over their statement; the preview's PDF is read back.
+#include "db/closed_months.h"
+#include "journal/entry_row_actions.h"
 #include "platform/widgets/report_preview.h"
 #include "reports/reports_window.h"
 #include "reports/timesheet_window.h"
@@ -61,11 +63,12 @@ protected:
         return testsupport::pdfPages(path);
     }
 
-    void withReports(const std::function<void(reports::ReportsWindow &)> &inside) {
-        journal::JournalWindow &j = openJournal();
+    void withReports(const std::function<void(reports::ReportsWindow &)> &inside, const QDate &from = {2021, 3, 1},
+                     const QDate &to = {2021, 4, 1}) {
+        journal::JournalWindow &j = app::forms().Form1 ? *app::forms().Form1 : openJournal();
         openFromMenu(j.summaryReportsAction, j.reportsWindow, std::function<void(reports::ReportsWindow &)>([&](reports::ReportsWindow &w) {
-                         w.fromEdit->setDate(QDate(2021, 3, 1));
-                         w.toEdit->setDate(QDate(2021, 4, 1));
+                         w.fromEdit->setDate(from);
+                         w.toEdit->setDate(to);
                          inside(w);
                      }));
     }
@@ -188,6 +191,47 @@ TEST_F(PrintedReportsTest, EmptyPeriodStillPrintsTheReport) {
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(linesWith(pages[0], {"Отчет", "по", "рабочим", "за", "период", "с", "01.01.2020", "по", "01.02.2020"}), 1);
     EXPECT_EQ(linesWith(pages[0], {"Итого:", "0,00"}, kWhole), 1);
+}
+
+// November is closed for payroll; a mistake of 3 pieces found in December is put right by
+// a correction dated in December. November's report stays what it was; December's lists
+// the correction under the worker, marked with the entry it corrects, with its money; the
+// worker's total over both months is right.
+TEST_F(PrintedReportsTest, ACorrectionCountsInItsOwnMonthUnderTheWorker) {
+    testsupport::seedEnamelBatch(db, 100);
+    const qint64 original = testsupport::add(db, Entry{.worker = 101, .day = {2021, 11, 5}, .oper = 1, .pieces = 10,
+                                                       .price = 2, .hours = 8, .doc = 1});
+    testsupport::add(db, testsupport::MaterialRow{.entry = original, .qty = 1});
+    testsupport::add(db, Entry{.worker = 102, .day = {2021, 11, 8}, .mark = QStringLiteral("ok"), .oper = 4, .pieces = 3,
+                               .price = 4, .doc = 0});
+    db.admin(QStringLiteral("select accounts_dep.smena__accept_row(%1)").arg(original));
+    journal::JournalWindow &j = openJournal();
+    db::closeMonth(j.dm(), 11, 2021, QStringLiteral("расчёт зарплаты"));
+    const QDate nov{2021, 11, 1}, dec{2021, 12, 1}, jan{2022, 1, 1};
+    QStringList novemberBefore;
+    withReports([&](reports::ReportsWindow &w) { novemberBefore = printThrough(w.workersDetailButton, QStringLiteral("ноябрь.pdf")); },
+                nov, dec);
+
+    const qint64 correction =
+        journal::addCorrection(j.dm(), {.original = original, .day = {2021, 12, 2}, .shift = 1, .pieces = -3, .defects = 0});
+    EXPECT_EQ(journal::acceptEntry(j.dm(), correction), journal::AcceptOutcome::Accepted) << "no materials needed";
+
+    QStringList november, december, both;
+    withReports([&](reports::ReportsWindow &w) { november = printThrough(w.workersDetailButton, QStringLiteral("ноябрь после.pdf")); },
+                nov, dec);
+    EXPECT_EQ(november, novemberBefore);
+    withReports([&](reports::ReportsWindow &w) { december = printThrough(w.workersDetailButton, QStringLiteral("декабрь.pdf")); },
+                dec, jan);
+    ASSERT_EQ(december.size(), 1);
+    const QString &t = december[0];
+    EXPECT_EQ(linesWith(t, {"Антонов", "Алексей", "Иванович"}, kWhole), 1) << t.toStdString();
+    EXPECT_EQ(linesWith(t, {"КР-100", QStringLiteral("(корр. к № %1 от 05.11.2021)").arg(original), "-3", "-6,00"}), 1)
+        << t.toStdString();
+    EXPECT_EQ(linesWith(t, {"Итог:", "-6,00"}, kWhole), 1) << t.toStdString();
+    withReports([&](reports::ReportsWindow &w) { both = printThrough(w.workersDetailButton, QStringLiteral("оба месяца.pdf")); },
+                nov, jan);
+    ASSERT_EQ(both.size(), 1);
+    EXPECT_EQ(linesWith(both[0], {"Итог:", "14,00"}, kWhole), 1) << both[0].toStdString(); // 10 × 2 less 3 × 2
 }
 
 } // namespace

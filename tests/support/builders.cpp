@@ -30,8 +30,8 @@ TimesheetRow hours(qint64 worker, int shift, int month, int year, std::initializ
 
 QString insertStatement(const Entry &e) {
     return QStringLiteral("insert into accounts_dep.smena(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, "
-                          "ok, prize, vvod, id_doc, id_doc_item) select %1, o.i_id, o.id, %2, %3, %4, %5, %6, %7, %8, %9, "
-                          "%10, %5, %11, %12 from accounts_dep.oper o where o.id = %13 returning id")
+                          "ok, prize, vvod, id_doc, id_doc_item, corr_of) select %1, o.i_id, o.id, %2, %3, %4, %5, %6, %7, "
+                          "%8, %9, %10, %5, %11, %12, %14 from accounts_dep.oper o where o.id = %13 returning id")
         .arg(e.worker)
         .arg(num(e.price), num(e.pieces))
         .arg(e.defects)
@@ -43,7 +43,8 @@ QString insertStatement(const Entry &e) {
         .arg(num(e.premium))
         .arg(e.doc)
         .arg(e.docItem)
-        .arg(e.oper);
+        .arg(e.oper)
+        .arg(e.correctionOf ? QString::number(*e.correctionOf) : QStringLiteral("null"));
 }
 
 QString insertStatement(const MaterialRow &m) {

@@ -28,8 +28,16 @@ bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event) {
     if (text.isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) return false;
     if (text.size() == 1 && !text[0].isPrint()) return false; // Enter, Escape, Tab
     QString passed;
-    for (QChar c : text)
+    for (QChar c : text) {
+        // Where the minus goes: the cursor, or the start of the selection it replaces.
+        const bool selected = edit_->hasSelectedText();
+        const int at = selected ? edit_->selectionStart() : edit_->cursorPosition();
+        if (signed_ && c == u'-' && passed.isEmpty() && at == 0 && (selected || !edit_->text().startsWith(u'-'))) {
+            passed += c;
+            continue;
+        }
         if (QChar t = typed(kind_, c); !t.isNull()) passed += t;
+    }
     if (passed == text) return false;
     if (!passed.isEmpty() && !edit_->isReadOnly()) edit_->insert(passed);
     return true;

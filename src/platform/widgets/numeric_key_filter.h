@@ -24,12 +24,17 @@ public:
     // decimal comma for ".", or nothing (a null character) when it is discarded.
     static QChar typed(NumericKeys kind, QChar c);
 
+    // A signed box also takes a minus typed at its start, once.
+    void setSigned(bool on) { signed_ = on; }
+    bool isSigned() const { return signed_; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *edit_;
     NumericKeys kind_;
+    bool signed_ = false;
 };
 
 // Installs the filter on edit (owned by it) and returns it.
