@@ -305,7 +305,8 @@ create function accounts_dep.history_app_name()
     returns text
     language sql stable
 as $$
-    select coalesce(nullif(current_setting('kolvan.login', true), ''), current_setting('application_name', true))
+    select nullif(coalesce(nullif(current_setting('kolvan.login', true), ''),
+                           current_setting('application_name', true)), '')
 $$;
 
 -- Closes a month for payroll, with an optional reason. Refused: anybody but an

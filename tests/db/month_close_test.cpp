@@ -95,7 +95,9 @@ TEST_P(ClosedMonthRefusalTest, EveryLoginIsRefused) {
         // The writers (sys writes and accepts, the foreman writes) hear of the closed month.
         const bool writer = std::string(l.name) == "sys" ||
                             (std::string(l.name) == "master" && !QString::fromUtf8(GetParam().sql).contains("take_back"));
-        if (writer && GetParam().reachesTheMonth) EXPECT_NE(refused.find("Месяц закрыт: 03.2024"), std::string::npos) << l.name << ": " << refused;
+        if (writer && GetParam().reachesTheMonth) {
+            EXPECT_NE(refused.find("Месяц закрыт: 03.2024"), std::string::npos) << l.name << ": " << refused;
+        }
     }
     EXPECT_EQ(state(), before);
     EXPECT_EQ(value(QStringLiteral("select accounts_dep.month_closed(date '2024-03-31')")), "t");

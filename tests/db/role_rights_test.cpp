@@ -67,6 +67,10 @@ const Action kActions[] = {
      "select (select count(*) from accounts_dep.show_consignment(50001)) + (select count(*) from "
      "accounts_dep.get_doc_item_caption_by_smena(1)) + (select count(*) from accounts_dep.smena_gds_use)",
      false},
+    {"read an entry's and a day's history and the months closed",
+     "select (select count(*) from accounts_dep.entry_history(1)) + (select count(*) from "
+     "accounts_dep.day_history(date '2024-03-05', 1)) + (select count(*) from accounts_dep.month_close_log)",
+     false},
     // entries
     {"add an entry",
      "insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod,ok, prize, "
@@ -98,6 +102,10 @@ const Action kActions[] = {
     // acceptance
     {"accept through the function", "select accounts_dep.smena__accept_row(1)", false},
     {"write the mark 'ok' directly", "update accounts_dep.smena set ok='ok' where id=1", true},
+    {"take back an acceptance through the function",
+     "select accounts_dep.smena__take_back_acceptance(3, 'не та операция')", false},
+    // closing a month for payroll
+    {"close a month", "select accounts_dep.close_month(2023, 1, 'расчёт')", false},
     // accepted entries
     {"edit an accepted entry", "update accounts_dep.smena set time=7 where id=3", true},
     {"delete an accepted entry", "delete from accounts_dep.smena where id=3", true},
@@ -176,14 +184,14 @@ TEST_P(RoleRightsTest, EachActionIsAllowedOrRefusedAsTheRoleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Logins, RoleRightsTest,
     ::testing::Values(
-        //                                              read  entry  mat  brig  time  catalog prod accept frozen log  store keys
-        RightsCase{"sys", "sys", "tovlamu",            "YY    YYY    YY   YY    YY    YYY     Y    Y-     ---    -    Y-   --"},
-        RightsCase{"master", "master", "master1",      "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   --"},
-        RightsCase{"new_foreman", nullptr, "brigadir7", "YY    YYY    YY   YY    YY    YYY     -    --     ---    -    Y-   --"},
-        RightsCase{"econom", "econom", "econom1",      "YY    ---    --   --    --    ---     -    --     ---    -    --   --"},
-        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   --"},
-        RightsCase{"zarolova", "zarolova", "zarolova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   --"},
-        RightsCase{"kestrova", "kestrova", "kestrova1", "YY    ---    --   --    --    ---     -    Y-     ---    -    --   --"}),
+        //                                              read  entry  mat  brig  time  catalog prod accept month frozen log  store keys
+        RightsCase{"sys", "sys", "tovlamu",            "YYY   YYY    YY   YY    YY    YYY     Y    Y-Y    Y     ---    -    Y-   --"},
+        RightsCase{"master", "master", "master1",      "YYY   YYY    YY   YY    YY    YYY     -    ---    -     ---    -    Y-   --"},
+        RightsCase{"new_foreman", nullptr, "brigadir7", "YYY   YYY    YY   YY    YY    YYY     -    ---    -     ---    -    Y-   --"},
+        RightsCase{"econom", "econom", "econom1",      "YYY   ---    --   --    --    ---     -    ---    Y     ---    -    --   --"},
+        RightsCase{"ulvemina", "ulvemina", "ulvemina1", "YYY   ---    --   --    --    ---     -    Y-Y    -     ---    -    --   --"},
+        RightsCase{"zarolova", "zarolova", "zarolova1", "YYY   ---    --   --    --    ---     -    Y-Y    -     ---    -    --   --"},
+        RightsCase{"kestrova", "kestrova", "kestrova1", "YYY   ---    --   --    --    ---     -    Y-Y    -     ---    -    --   --"}),
     [](const ::testing::TestParamInfo<RightsCase> &i) { return std::string(i.param.name); });
 
 // An accepted entry stays as it is, whoever writes; and only acceptance writes the mark.

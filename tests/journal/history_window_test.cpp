@@ -1,5 +1,6 @@
 // The journal on a closed month, the history window, taking back an acceptance and
 // corrections, driven through the windows' controls.
+#include "journal/entry_dialog.h"
 #include "journal/history_window.h"
 #include "journal/entry_row_actions.h"
 #include "journal_fixture.h"
@@ -27,7 +28,7 @@ protected:
     // The journal as the login leaves it for a role, re-read on the clock's day.
     journal::JournalWindow &openAs(login::Role role, const QString &name) {
         auto &j = openJournal();
-        j.applyLogin({.login = name, .role = role});
+        j.applyLogin({.login = name, .role = role, .server = {}, .database = {}});
         j.activate();
         return j;
     }
@@ -38,6 +39,7 @@ protected:
         return id;
     }
     void closeMarch() { db.admin(QStringLiteral("select accounts_dep.close_month(2024, 3, 'расчёт')")); }
+    QString lastMessage() const { return messages.boxes().empty() ? QString() : messages.boxes().back().text; }
     static QString enabledButtons(const journal::JournalWindow &j) {
         QStringList on;
         for (QPushButton *b : {j.addButton, j.editButton, j.deleteButton, j.acceptButton, j.historyButton})
@@ -112,7 +114,7 @@ TEST_F(HistoryWindowTest, TakingBackAnAcceptanceAsksForTheReason) {
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Отменить приём"));
         p->okButton->click();
         EXPECT_TRUE(p->isVisible()) << "an empty reason keeps the question open";
-        EXPECT_EQ(messages.summary(), QStringLiteral("Укажите причину отмены приёма"));
+        EXPECT_EQ(lastMessage(), QStringLiteral("Укажите причину отмены приёма"));
         testsupport::type(p->textEdit, QStringLiteral("не та операция"));
         QTest::keyClick(p->textEdit, Qt::Key_Return);
     });
@@ -181,11 +183,17 @@ TEST_F(HistoryWindowTest, CorrectionIsShownWithTheEntryItCorrects) {
     ASSERT_TRUE(j.dm().Smena1.locate(QStringLiteral("id"), original));
     whenShown(j.historyWindow, [&] {
         EXPECT_TRUE(j.historyWindow->correctionButton->isEnabled());
-        // Enter on the grid does not ask for a correction; the button does.
         j.historyWindow->correctionButton->click();
+    });
+    // The correction opens in the entry dialog on the original (written in the next test).
+    QString dialogTitle;
+    whenShown(j.entryDialog, [&] {
+        dialogTitle = j.entryDialog->windowTitle();
+        j.entryDialog->exitButton->click();
     });
     j.historyButton->click();
     EXPECT_EQ(j.historyWindow->CorrectionOf, original);
+    EXPECT_EQ(dialogTitle, QStringLiteral("Корректировка позиции № %1 от 06.03.2024").arg(original));
 
     const qint64 correction = journal::addCorrection(
         j.dm(), {.original = original, .day = QDate(2024, 4, 2), .shift = 1, .pieces = -3, .defects = 0});
@@ -196,7 +204,7 @@ TEST_F(HistoryWindowTest, CorrectionIsShownWithTheEntryItCorrects) {
     EXPECT_EQ(column(j.grid, QStringLiteral("kol_vo")), QStringList{QStringLiteral("-3")});
     EXPECT_EQ(column(j.grid, QStringLiteral("time")), QStringList{QStringLiteral("0")});
     j.acceptButton->click();
-    EXPECT_EQ(messages.summary(), QString());
+    EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
     EXPECT_EQ(db.adminValue(QStringLiteral("select ok from accounts_dep.smena where id = %1").arg(correction)), "ok");
     // The correction's worker keeps a timesheet row for the month, with no hours.
     EXPECT_EQ(timesheet(101, 1, 4, 2024), QStringLiteral("0,0,0,0,0,0,0,0,0,0"));
@@ -230,12 +238,12 @@ TEST_F(HistoryWindowTest, CorrectionIsWrittenInTheEntryDialog) {
         EXPECT_EQ(d->defectsEdit->text(), QStringLiteral("-1")) << "one minus, at the start";
         d->dateEdit->setDate(QDate(2024, 3, 30));
         d->saveButton->click();
-        EXPECT_EQ(messages.summary(), QStringLiteral("Месяц 03.2024 закрыт: позиции в нём не заводятся и не изменяются"));
+        EXPECT_EQ(lastMessage(), QStringLiteral("Месяц 03.2024 закрыт: позиции в нём не заводятся и не изменяются"));
         EXPECT_EQ(d->quantityEdit->text(), QStringLiteral("-3"));
         messages.clear();
         d->dateEdit->setDate(QDate(2024, 4, 2));
         d->saveButton->click();
-        EXPECT_EQ(messages.summary(), QString());
+        EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
         EXPECT_FALSE(d->saveButton->isEnabled());
         EXPECT_FALSE(d->addMaterialButton->isEnabled()) << "pieces taken away consume nothing";
         d->exitButton->click();

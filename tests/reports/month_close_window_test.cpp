@@ -26,7 +26,7 @@ protected:
     }
     journal::JournalWindow &openAs(login::Role role, const QString &name) {
         auto &j = openJournal();
-        j.applyLogin({.login = name, .role = role});
+        j.applyLogin({.login = name, .role = role, .server = {}, .database = {}});
         j.activate();
         return j;
     }
@@ -91,7 +91,8 @@ TEST_F(MonthCloseWindowTest, EconomistClosesAndReopensAMonth) {
                 << d.stateLabel->text().toStdString();
             messages.clear();
             d.okButton->click();
-            EXPECT_EQ(messages.summary(), QStringLiteral("Укажите причину, по которой месяц открывается"));
+            ASSERT_EQ(messages.boxes().size(), 1u);
+            EXPECT_EQ(messages.boxes()[0].text, QStringLiteral("Укажите причину, по которой месяц открывается"));
             EXPECT_TRUE(d.isVisible());
             testsupport::type(d.reasonEdit, QStringLiteral("ошибка в выработке"));
             d.okButton->click();

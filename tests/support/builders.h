@@ -39,7 +39,7 @@ struct Entry {
     double premium = 0;
     qint64 doc = 1;
     qint64 docItem = 0;
-    std::optional<qint64> correctionOf; // the original a correction puts right
+    std::optional<qint64> correctionOf{}; // the original a correction puts right
 };
 
 // A material row of an entry (accounts_dep.smena_gds_use).
