@@ -245,7 +245,7 @@ TEST_F(HistoryWindowTest, CorrectionIsWrittenInTheEntryDialog) {
         d->saveButton->click();
         EXPECT_TRUE(messages.boxes().empty()) << messages.summary().toStdString();
         EXPECT_FALSE(d->saveButton->isEnabled());
-        EXPECT_FALSE(d->addMaterialButton->isEnabled()) << "pieces taken away consume nothing";
+        EXPECT_FALSE(d->quantityEdit->isEnabled()) << "saved: the correction is locked";
         d->exitButton->click();
     });
     j.correctionAction->trigger();
