@@ -12,12 +12,11 @@ namespace db {
 // Product stage as text: 0 finished product, any other value blanks.
 inline const QString kStageExpr =
     QStringLiteral("(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END))");
-// The operation as the journal shows it: a correction names the entry it puts right,
-// "корр. к № 12 от 05.11.2026: Покраска".
+// The operation as the journal shows it: a correction names, in its place, the entry it
+// puts right, "корр. к № 12 от 05.11.2026" (the original's operation is its own).
 inline const QString kOperationCaptionExpr = QStringLiteral(
     "case when smena.corr_of is null then vid_oper.vid else 'корр. к № ' || smena.corr_of || ' от ' || "
-    "(select to_char(orig.data, 'DD.MM.YYYY') from accounts_dep.smena orig where orig.id = smena.corr_of) || ': ' || "
-    "vid_oper.vid end");
+    "(select to_char(orig.data, 'DD.MM.YYYY') from accounts_dep.smena orig where orig.id = smena.corr_of) end");
 // Earnings of one entry: good pieces times price, rounded to kopecks.
 inline const QString kJournalSummaExpr =
     QStringLiteral("round((kol_vo::numeric-brak::numeric)*smena.cena::numeric, 2)");

@@ -200,7 +200,7 @@ TEST_F(HistoryWindowTest, CorrectionIsShownWithTheEntryItCorrects) {
     j.dateEdit->setDate(QDate(2024, 4, 2));
     j.dateChosen();
     EXPECT_EQ(column(j.grid, QStringLiteral("vid_caption")),
-              QStringList{QStringLiteral("корр. к № %1 от 06.03.2024: Покраска").arg(original)});
+              QStringList{QStringLiteral("корр. к № %1 от 06.03.2024").arg(original)});
     EXPECT_EQ(column(j.grid, QStringLiteral("kol_vo")), QStringList{QStringLiteral("-3")});
     EXPECT_EQ(column(j.grid, QStringLiteral("time")), QStringList{QStringLiteral("0")});
     j.acceptButton->click();
@@ -254,7 +254,7 @@ TEST_F(HistoryWindowTest, CorrectionIsWrittenInTheEntryDialog) {
                                 .arg(original)),
               "-3|-1|0|2024-04-02|101|12.345|no");
     EXPECT_EQ(column(j.grid, QStringLiteral("vid_caption")),
-              QStringList{QStringLiteral("корр. к № %1 от 06.03.2024: Покраска").arg(original)});
+              QStringList{QStringLiteral("корр. к № %1 от 06.03.2024").arg(original)});
     expectTimesheetMatchesEntries();
 }
 
