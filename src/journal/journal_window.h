@@ -177,7 +177,7 @@ private:
     QWidget *calendarPopup_ = nullptr;
     // What the role allows, before a closed month takes its part away.
     bool roleEdits_ = true;
-    bool roleAccepts_ = false;
+    bool roleAccepts_ = true; // as before any login: every button on
     bool roleCloses_ = false; // closes and reopens months
 };
 

@@ -29,11 +29,13 @@ TEST_F(JournalWindowTest, HasTheDescribedLayout) {
                                                 "Премия (%)|OK|Заведен"));
     EXPECT_EQ(widths, (QList<int>{250, 260, 155, 157, 64, 64, 57, 49, 78, -1, 37, 72}));
     QStringList buttons;
-    for (QPushButton *b : {j.addButton, j.editButton, j.deleteButton, j.acceptButton, j.cancelButton, j.refreshButton, j.exitButton}) buttons << b->text();
-    EXPECT_EQ(buttons.join(u'|'), QStringLiteral("Добавить|Изменить|Удалить|Принять|Отмена|Обновить|Выход"));
+    for (QPushButton *b : {j.addButton, j.editButton, j.deleteButton, j.acceptButton, j.cancelButton, j.refreshButton,
+                           j.historyButton, j.exitButton})
+        buttons << b->text();
+    EXPECT_EQ(buttons.join(u'|'), QStringLiteral("Добавить|Изменить|Удалить|Принять|Отмена|Обновить|История|Выход"));
     QStringList menus;
     for (QAction *a : j.mainMenu->actions()) menus << a->text();
-    EXPECT_EQ(menus.join(u'|'), QStringLiteral("Справочники|Табель по времени|Отчеты|Выход"));
+    EXPECT_EQ(menus.join(u'|'), QStringLiteral("Справочники|Табель по времени|Отчеты|История дня|Выход"));
     EXPECT_FALSE(j.workersAction->isEnabled());
     EXPECT_FALSE(j.productsAction->isEnabled());
     EXPECT_TRUE(j.shift1Button->isChecked());
