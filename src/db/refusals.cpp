@@ -25,6 +25,8 @@ const std::vector<platform::RefusalRule> &refusals() {
          QStringLiteral("Операция уже удалена другим пользователем.")},
         {kForeignKey, QStringLiteral("smena_gds_use_id_smena_fkey"), QStringLiteral("Позиция уже удалена")},
         {kForeignKey, QStringLiteral("person_temp_id_smena_fkey"), QStringLiteral("Позиция уже удалена")},
+        {kForeignKey, QStringLiteral("smena_corr_of_fkey"),
+         QStringLiteral("К позиции заведены корректировки. Удалить её нельзя.")},
 
         // Names that must stay unique.
         {kUnique, QStringLiteral("vid_oper_vid_upper_key"), QStringLiteral("Такая операция уже заведена!")},
@@ -35,6 +37,10 @@ const std::vector<platform::RefusalRule> &refusals() {
         {kCheck, QStringLiteral("smena_time_check"), QStringLiteral("Время не может быть больше 24 часов!")},
         {kCheck, QStringLiteral("smena_kol_vo_check"), QStringLiteral("Количество не может быть отрицательным!")},
         {kCheck, QStringLiteral("smena_brak_check"), QStringLiteral("Брак не может быть больше количества!")},
+        {kCheck, QStringLiteral("smena_correction_hours_check"),
+         QStringLiteral("В корректировке нет часов: они остаются в табеле закрытого месяца!")},
+        {kCheck, QStringLiteral("smena_correction_self_check"),
+         QStringLiteral("Корректировка не может относиться к самой себе!")},
         {kCheck, QStringLiteral("smena_data_check"),
          QStringLiteral("Дата записи должна быть в пределах с 2000 по 2100 год!")},
         {kCheck, QStringLiteral("smena_vvod_check"),
@@ -90,6 +96,14 @@ const std::vector<platform::RefusalRule> &refusals() {
          QStringLiteral("Данные одновременно изменил другой пользователь, повторите действие")},
         {QStringLiteral("55P03"), {}, QStringLiteral("Данные заняты другим пользователем, повторите позже")},
         {QStringLiteral("57014"), {}, QStringLiteral("Сервер прервал слишком долгое действие. Повторите его позже.")},
+
+        // Months closed for payroll. The system's functions say these in Russian themselves,
+        // naming the month; these stand when a server's text comes without them.
+        {QStringLiteral("KBC01"), {}, QStringLiteral("Месяц закрыт для расчёта зарплаты: изменять его записи нельзя.")},
+        {QStringLiteral("KBC02"), {}, QStringLiteral("Месяц уже закрыт.")},
+        {QStringLiteral("KBC03"), {}, QStringLiteral("В месяце есть непринятые позиции: закрыть его нельзя.")},
+        {QStringLiteral("KBC04"), {}, QStringLiteral("Укажите причину.")},
+        {QStringLiteral("KBC05"), {}, QStringLiteral("Месяц не закрыт: открывать нечего.")},
 
         // Rights.
         {QStringLiteral("42501"), {}, QStringLiteral("Недостаточно прав для этого действия.")},

@@ -39,10 +39,7 @@ std::vector<platform::GridColumn> historyColumns() {
 
 HistoryWindow::HistoryWindow(db::DataModule &dm, QWidget *parent)
     : QDialog(parent), history(dm.ADO_DB, QStringLiteral("history")) {
-    setObjectName(QStringLiteral("THistoryForm"));
-    setWindowTitle(QStringLiteral("История"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("THistoryForm"), QStringLiteral("История"), form::Frame::Dialog);
     resize(1110, 480);
 
     auto *root = form::rootColumn(this, 6, 6);

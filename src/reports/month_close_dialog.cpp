@@ -33,9 +33,7 @@ const char *const kMonths[] = {"Январь", "Февраль", "Март",    
 } // namespace
 
 MonthCloseDialog::MonthCloseDialog(db::DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TMonthCloseForm"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    form::window(this, QStringLiteral("TMonthCloseForm"), {}, form::Frame::FixedDialog);
 
     QLabel *monthLabel = nullptr, *yearLabel = nullptr;
     monthBox = form::labelled<QComboBox>(this, QStringLiteral("Label1"), QStringLiteral("Месяц"),

@@ -1,5 +1,6 @@
 #include "timesheet/month_rebuild.h"
 
+#include "db/closed_months.h"
 #include "db/data_module.h"
 #include "timesheet/month_notice.h"
 #include "platform/data/connection.h"
@@ -52,6 +53,11 @@ QString writeRowsBeginningIn() {
 static MonthRebuilt rebuildMonthOnce(db::DataModule &dm, int month, int year, const RebuildProgress &progress) {
     const QDate first(year, month, 1);
     if (!first.isValid()) throw platform::ConversionError(QStringLiteral("Неверный месяц: %1.%2").arg(month).arg(year));
+    // A month closed for payroll keeps its timesheet; the server refuses its rows too.
+    if (db::monthClosed(dm, first))
+        throw platform::ConversionError(
+            QStringLiteral("Месяц %1 закрыт для расчёта зарплаты: его табель не перестраивается.")
+                .arg(first.toString(QStringLiteral("MM.yyyy"))));
     MonthRebuilt done;
     done.days = first.daysInMonth();
 

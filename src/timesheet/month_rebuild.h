@@ -23,7 +23,7 @@ struct MonthRebuilt {
 // sum of the hours of that worker's entries of that shift on day N (0 on days without
 // entries), and no other row of the month is left. Overtime (shift 4) is rebuilt too.
 //
-// Tells the month's notice. Runs in one transaction: a failure (also one thrown by progress) leaves the month as
+// Refused, writing nothing, for a month closed for payroll. Tells the month's notice. Runs in one transaction: a failure (also one thrown by progress) leaves the month as
 // it was. The days are written a week at a time, one statement for all the workers and
 // shifts whose month begins in that week, and each row is written once: the number of
 // statements does not grow with the department, and the time grows with the entries. Saves and deletions

@@ -238,7 +238,7 @@ TEST_F(MonthCloseTest, CorrectionRules) {
          "те же, что у исходной"},
         {"another price", Entry{.day = {2024, 4, 2}, .pieces = -1, .price = 1, .hours = 0, .correctionOf = orig},
          "те же, что у исходной"},
-        {"with hours", Entry{.day = {2024, 4, 2}, .pieces = -1, .hours = 2, .correctionOf = orig}, "smena_correction_check"},
+        {"with hours", Entry{.day = {2024, 4, 2}, .pieces = -1, .hours = 2, .correctionOf = orig}, "smena_correction_hours_check"},
         {"in the closed month", Entry{.day = {2024, 3, 29}, .pieces = -1, .hours = 0, .correctionOf = orig}, "Месяц закрыт"},
         {"minus three", Entry{.day = {2024, 4, 2}, .pieces = -3, .hours = 0, .correctionOf = orig}, ""},
         {"minus the rest", Entry{.day = {2024, 4, 3}, .pieces = -7, .defects = -2, .hours = 0, .correctionOf = orig}, ""},

@@ -148,6 +148,23 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
     EXPECT_EQ(differencesInMarch(), QStringLiteral("0"));
 }
 
+TEST_F(MonthRebuildTest, AMonthClosedForPayrollKeepsItsTimesheet) {
+    db.admin(QStringLiteral("update accounts_dep.smena set ok = 'ok'; "
+                            "insert into accounts_dep.month_close (year, month, closed) values (2021, 3, true)"));
+    const QString before = reportstest::timesheetOf(db, kMarch, kYear);
+    db::DataModule dm(db.defaults());
+    try {
+        timesheet::rebuildMonth(dm, kMarch, kYear);
+        ADD_FAILURE() << "a closed month was rebuilt";
+    } catch (const platform::ConversionError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Месяц 03.2021 закрыт для расчёта зарплаты: его табель не перестраивается."));
+    }
+    EXPECT_FALSE(dm.ADO_DB.inTransaction());
+    EXPECT_EQ(reportstest::timesheetOf(db, kMarch, kYear), before);
+    // The next month is open.
+    timesheet::rebuildMonth(dm, 4, kYear);
+}
+
 TEST_F(MonthRebuildTest, ForemanRebuilds) {
     db::DataModule dm(db.defaults());
     dm.ADO_DB.close();

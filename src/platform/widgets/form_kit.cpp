@@ -90,6 +90,9 @@ void window(QWidget *w, const QString &formName, const QString &caption, Frame f
     switch (frame) {
     case Frame::AsIs:
         break;
+    case Frame::Dialog:
+        w->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        break;
     case Frame::FixedDialog:
         w->setWindowFlags(fixedDialog);
         break;

@@ -76,6 +76,7 @@ void cancelsWith(QDialog *window, QPushButton *b);
 // The frame of a window: the buttons of its title bar and whether it can be resized.
 enum class Frame {
     AsIs,         // the platform's default for the widget
+    Dialog,       // a dialog that can be resized, with a title and a close box
     FixedDialog,  // a dialog of fixed size with a title and a close box
     FixedDialogWithMenu, // as FixedDialog, with the system menu
     MainWindow,   // a top-level window of fixed size that can be minimized

@@ -11,8 +11,7 @@ namespace platform {
 
 TextPrompt::TextPrompt(const QString &caption, const QString &prompt, const QString &emptyMessage, QWidget *parent)
     : QDialog(parent), emptyMessage_(emptyMessage) {
-    setObjectName(QStringLiteral("TextPrompt"));
-    setWindowTitle(caption);
+    form::window(this, QStringLiteral("TextPrompt"), caption, form::Frame::FixedDialog);
     auto *root = form::rootColumn(this, 10, 8);
     textEdit = form::labelled<QLineEdit>(this, QStringLiteral("Label1"), prompt, QStringLiteral("Edit1"), &promptLabel);
     textEdit->setMaxLength(500);

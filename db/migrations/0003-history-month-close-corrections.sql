@@ -37,8 +37,9 @@ alter table accounts_dep.smena
         check ((kol_vo >= 0 or corr_of is not null) and kol_vo > '-infinity' and kol_vo < 'infinity'),
     add constraint smena_brak_check
         check (corr_of is not null or (brak >= 0 and brak <= kol_vo)),
-    add constraint smena_correction_check
-        check (corr_of is null or (time = 0 and corr_of <> id));
+    -- the hours stay in the closed month's timesheet
+    add constraint smena_correction_hours_check check (corr_of is null or time = 0),
+    add constraint smena_correction_self_check check (corr_of <> id);
 
 -- Checks the corrections touched by a statement against their originals: same
 -- worker, product, operation and price; the original is no correction itself;
@@ -112,6 +113,29 @@ create trigger smena_correction_totals_delete
     after delete on accounts_dep.smena
     referencing old table as old_rows
     for each statement execute function accounts_dep.smena_correction_totals();
+
+-- A correction has no brigade: it puts right the piece-work of the one worker it
+-- names (a share of a divided entry is corrected as that share, with its КТУ), so
+-- it is never divided again.
+create function accounts_dep.person_temp_not_for_correction()
+    returns trigger
+    language plpgsql
+    security definer
+    set search_path = pg_catalog, pg_temp
+as $$
+begin
+    if exists (select from accounts_dep.smena s where s.id = new.id_smena and s.corr_of is not null) then
+        raise exception 'Корректировку не делят на бригаду: она исправляет работу одного рабочего'
+            using errcode = 'check_violation', constraint = 'smena_correction_brigade',
+                  detail = format('Запись %s', new.id_smena);
+    end if;
+    return new;
+end
+$$;
+
+create trigger person_temp_not_for_correction
+    before insert or update of id_smena on accounts_dep.person_temp
+    for each row execute function accounts_dep.person_temp_not_for_correction();
 
 -- Closed months ----------------------------------------------------------------
 
@@ -300,13 +324,14 @@ begin
 end
 $$ ;
 
--- The login writing, and the name typed at the program's login.
+-- The name typed at the program's login (any text a client sets), at most 128
+-- characters, as the change log keeps it.
 create function accounts_dep.history_app_name()
     returns text
     language sql stable
 as $$
-    select nullif(coalesce(nullif(current_setting('kolvan.login', true), ''),
-                           current_setting('application_name', true)), '')
+    select nullif(left(coalesce(nullif(current_setting('kolvan.login', true), ''),
+                                current_setting('application_name', true)), 128), '')
 $$;
 
 -- Closes a month for payroll, with an optional reason. Refused: anybody but an
@@ -398,7 +423,7 @@ begin
        for update;
     if not found or not state.closed then
         raise exception 'Месяц %.% не закрыт', lpad(month::text, 2, '0'), year
-            using errcode = 'KBC02';
+            using errcode = 'KBC05';
     end if;
     update accounts_dep.month_close c
        set closed = false, changed_by = session_user, app_name = accounts_dep.history_app_name(),
@@ -454,8 +479,14 @@ begin
     if entry.ok = 'ok' then
         return;
     end if;
-    if not (entry.corr_of is not null and entry.kol_vo <= 0)
-       and not exists (select from accounts_dep.smena_gds_use u where u.id_smena = entry.id) then
+    -- The material rows are locked too: a row removed by a transaction that
+    -- committed after this one's snapshot cannot be locked at REPEATABLE READ or
+    -- above (40001), and at READ COMMITTED the lock waits for the removal and then
+    -- finds the rows that are left.
+    perform from accounts_dep.smena_gds_use u
+      where u.id_smena = entry.id
+        for share;
+    if not found and not (entry.corr_of is not null and entry.kol_vo <= 0) then
         raise exception 'Не заведен расход ТМЦ!'
             using errcode = 'check_violation';
     end if;
@@ -550,8 +581,9 @@ end
 $$;
 
 -- Adds a correction of an accepted entry of a closed month, dated day in an open
--- month: the original's worker, product, operation, price, colour, premium and
--- requisition, no hours, and the signed differences of pieces and defects. The
+-- month: the original's worker, product, operation, price, colour, premium,
+-- requisition and labour participation (a share of a brigade is corrected as the
+-- share it is), no hours, and the signed differences of pieces and defects. The
 -- correction's worker gets his timesheet row of that month and shift (with no
 -- hours), so the timesheet stays what the rebuild makes of the entries. Returns
 -- the correction's id. Run by the accepting users and sys, with its owner's rights.
@@ -586,9 +618,9 @@ begin
     perform accounts_dep.h_tabel_lock(orig.w_id, shift, extract(month from day)::integer,
                                       extract(year from day)::integer);
     insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok,
-                                    prize, id_doc, id_doc_item, corr_of)
+                                    prize, id_doc, id_doc_item, ktu, corr_of)
     values (orig.w_id, orig.i_id, orig.o_id, orig.cena, coalesce(pieces, 0), coalesce(defects, 0), day, shift,
-            orig.color, 0, 'no', orig.prize, orig.id_doc, orig.id_doc_item, orig.id)
+            orig.color, 0, 'no', orig.prize, orig.id_doc, orig.id_doc_item, orig.ktu, orig.id)
     returning id into new_id;
     insert into accounts_dep.h_tabel (w_id, smena, month, year)
     values (orig.w_id, shift, extract(month from day), extract(year from day))
@@ -676,7 +708,7 @@ as $$
                ('i_id', 'Изделие', 4), ('o_id', 'Операция', 5), ('color', 'Цвет', 6),
                ('time', 'Часы', 7), ('kol_vo', 'Кол-во', 8), ('brak', 'Брак', 9),
                ('cena', 'Цена', 10), ('prize', 'Премия (%)', 11), ('id_doc', 'Заявка', 12),
-               ('id_doc_item', 'Строка заявки', 13), ('corr_of', 'Корректировка к №', 14)
+               ('id_doc_item', 'Строка заявки', 13), ('ktu', 'КТУ', 14), ('corr_of', 'Корректировка к №', 15)
     ),
     lines as (
         select l.id, l.changed_at, l.app_name, l.db_user, l.entry,
