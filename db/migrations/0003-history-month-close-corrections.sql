@@ -4,6 +4,11 @@ set client_min_messages = warning;
 
 -- The owner reads the change log: the history functions below run with its
 -- rights, so every login reads an entry's history without reading the log.
+-- The service account's reading of the log is taken away and given back after by
+-- db/roles.sql, in this migration's transaction, so that every database lists the
+-- two in one order.
+revoke usage on schema accounts_dep_audit from sys;
+revoke select on accounts_dep_audit.change_log from sys;
 grant usage on schema accounts_dep_audit to kolvan_owner;
 grant select on accounts_dep_audit.change_log to kolvan_owner;
 

@@ -1,6 +1,8 @@
 // Closing a month for payroll, taking back an acceptance and corrections of a closed
 // month, as every login meets them in plain SQL.
+#include "db/refusals.h"
 #include "platform/data/connection.h"
+#include "platform/data/refusal.h"
 #include "support/builders.h"
 #include "support/case_names.h"
 #include "support/test_db.h"
@@ -269,6 +271,60 @@ TEST_F(MonthCloseTest, CorrectionRules) {
     EXPECT_NE(master.refusal(QStringLiteral("update accounts_dep.smena set kol_vo = -13 where id = %1").arg(plus))
                   .find("уходит ниже нуля"),
               std::string::npos);
+}
+
+// What a user reads of these refusals: the program's table of refusals (or the server's
+// own Russian words) over the real server's refusal, as the windows show it.
+TEST_F(MonthCloseTest, RefusalsReadInRussian) {
+    const auto saved = platform::refusalRules();
+    platform::setRefusalRules(db::refusals());
+    const qint64 orig = acceptedEntry(Entry{.day = {2024, 3, 5}, .pieces = 10});
+    closeMarch();
+    const qint64 correction = add(db, Entry{.day = {2024, 4, 2}, .pieces = -3, .hours = 0, .correctionOf = orig});
+    struct Case {
+        const char *what;
+        Login login;
+        QString sql;
+        const char *message;
+        bool reopenFirst = false; // March reopened and the original's acceptance taken back
+    };
+    const Login master{"master", "master1"}, econom{"econom", "econom1"};
+    const Case cases[] = {
+        {"an entry of a closed month", master,
+         testsupport::insertStatement(Entry{.day = {2024, 3, 20}}), "Месяц закрыт: 03.2024"},
+        {"hours on a correction", master,
+         testsupport::insertStatement(Entry{.day = {2024, 4, 2}, .pieces = -1, .hours = 2, .correctionOf = orig}),
+         "В корректировке нет часов: они остаются в табеле закрытого месяца!"},
+        {"a correction of itself", master,
+         QStringLiteral("update accounts_dep.smena set corr_of = id where id = %1").arg(correction),
+         "Корректировка не может относиться к самой себе!"},
+        {"a brigade for a correction", master,
+         QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) values (%1, 1002)").arg(correction),
+         "Корректировку не делят на бригаду: она исправляет работу одного рабочего"},
+        {"reopening an open month", econom, QStringLiteral("select accounts_dep.reopen_month(2024, 5, 'x')"),
+         "Месяц 05.2024 не закрыт"},
+        {"closing a closed month", econom, QStringLiteral("select accounts_dep.close_month(2024, 3, 'x')"),
+         "Месяц 03.2024 уже закрыт"},
+        {"an original with corrections deleted after a reopening", master,
+         QStringLiteral("delete from accounts_dep.smena where id = %1").arg(orig),
+         "К позиции заведены корректировки. Удалить её нельзя.", true},
+    };
+    for (const Case &c : cases) {
+        if (c.reopenFirst) {
+            Session(db, QStringLiteral("econom"), QStringLiteral("econom1"))
+                .exec(QStringLiteral("select accounts_dep.reopen_month(2024, 3, 'ошибка')"));
+            Session(db, QStringLiteral("ulvemina"), QStringLiteral("ulvemina1"))
+                .exec(QStringLiteral("select accounts_dep.smena__take_back_acceptance(%1, 'ошибка')").arg(orig));
+        }
+        Session s(db, QString::fromUtf8(c.login.name), QString::fromUtf8(c.login.password));
+        try {
+            s.exec(c.sql);
+            ADD_FAILURE() << c.what << ": not refused";
+        } catch (const platform::DbError &e) {
+            EXPECT_EQ(platform::refusalMessage(e).toStdString(), c.message) << c.what << ": " << e.serverText().toStdString();
+        }
+    }
+    platform::setRefusalRules(saved);
 }
 
 } // namespace

@@ -120,8 +120,8 @@ TEST_F(MonthCloseWindowTest, OtherRolesCannotCloseMonths) {
 }
 
 // The timesheet of a closed month cannot be rebuilt: the button is off, and a window that
-// still offered it (the month closed meanwhile) gets the server's refusal, the timesheet
-// left as it was.
+// still offered it (the month closed meanwhile) is refused before anything is written, the
+// timesheet left as it was.
 TEST_F(MonthCloseWindowTest, TimesheetOfAClosedMonthIsNotRebuilt) {
     accepted(Entry{.day = {2024, 3, 5}, .hours = 8});
     testsupport::rebuildTimesheet(db);
@@ -135,7 +135,7 @@ TEST_F(MonthCloseWindowTest, TimesheetOfAClosedMonthIsNotRebuilt) {
                                                                    "select accounts_dep.close_month(2024, 3, '')"));
                                                                w.rebuildButton->click();
                                                                EXPECT_NE(messages.summary().indexOf(
-                                                                             QStringLiteral("Месяц закрыт: 03.2024")),
+                                                                             QStringLiteral("Месяц 03.2024 закрыт для расчёта зарплаты")),
                                                                          -1)
                                                                    << messages.summary().toStdString();
                                                                EXPECT_FALSE(w.rebuildButton->isEnabled());

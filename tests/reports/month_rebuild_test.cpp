@@ -150,7 +150,8 @@ TEST_F(MonthRebuildTest, FailureHalfwayLeavesTheMonthAsItWas) {
 
 TEST_F(MonthRebuildTest, AMonthClosedForPayrollKeepsItsTimesheet) {
     db.admin(QStringLiteral("update accounts_dep.smena set ok = 'ok'; "
-                            "insert into accounts_dep.month_close (year, month, closed) values (2021, 3, true)"));
+                            "insert into accounts_dep.month_close (year, month, closed) values (2021, 3, true) "
+                            "on conflict (year, month) do update set closed = true"));
     const QString before = reportstest::timesheetOf(db, kMarch, kYear);
     db::DataModule dm(db.defaults());
     try {

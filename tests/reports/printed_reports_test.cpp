@@ -225,8 +225,8 @@ TEST_F(PrintedReportsTest, ACorrectionCountsInItsOwnMonthUnderTheWorker) {
     ASSERT_EQ(december.size(), 1);
     const QString &t = december[0];
     EXPECT_EQ(linesWith(t, {"Антонов", "Алексей", "Иванович"}, kWhole), 1) << t.toStdString();
-    EXPECT_EQ(linesWith(t, {"КР-100", QStringLiteral("корр. к № %1 от 05.11.2021").arg(original), "0", "Готовая", "продукция",
-                            "0", "-3", "-6,00", "0,00"}),
+    EXPECT_EQ(linesWith(t, {"КР-100", QStringLiteral("корр. к № %1 от 05.11.2021").arg(original), "0", "1,00", "Готовая",
+                            "продукция", "0", "-3", "-6,00", "0,00"}),
               1)
         << t.toStdString();
     EXPECT_EQ(linesWith(t, {"Итог:", "-6,00"}, kWhole), 1) << t.toStdString();
