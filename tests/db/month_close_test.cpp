@@ -273,6 +273,42 @@ TEST_F(MonthCloseTest, CorrectionRules) {
               std::string::npos);
 }
 
+// A share of a brigade divided by labour participation is corrected as that share: the
+// correction names the share's worker and keeps its КТУ, and the share with its
+// correction never goes below zero.
+TEST_F(MonthCloseTest, AShareOfABrigadeIsCorrectedWithItsParticipation) {
+    const qint64 entry = add(db, Entry{.day = {2024, 3, 5}, .pieces = 20});
+    add(db, MaterialRow{.entry = entry, .qty = 2});
+    db.admin(QStringLiteral("update accounts_dep.smena set ktu = 1.5 where id = %1; "
+                            "insert into accounts_dep.person_temp(id_smena, id_person, ktu) values (%1, 1002, 0.5)")
+                 .arg(entry));
+    Session master(db, QStringLiteral("master"), QStringLiteral("master1"));
+    master.exec(QStringLiteral("select accounts_dep.divide_between_person(%1)").arg(entry));
+    const qint64 share = db.adminValue(QStringLiteral("select id from accounts_dep.smena where w_id = 102")).toLongLong();
+    EXPECT_EQ(value(QStringLiteral("select string_agg(w_id || ':' || kol_vo || ':' || ktu, ' ' order by id) "
+                                   "from accounts_dep.smena")),
+              "101:15:1.50 102:5:0.50");
+    Session acceptor(db, QStringLiteral("ulvemina"), QStringLiteral("ulvemina1"));
+    for (qint64 id : {entry, share}) acceptor.exec(QStringLiteral("select accounts_dep.smena__accept_row(%1)").arg(id));
+    closeMarch();
+
+    EXPECT_NE(acceptor.refusal(QStringLiteral("select accounts_dep.smena__add_correction(%1, date '2024-04-02', 1, -6, 0)")
+                                   .arg(share))
+                  .find("уходит ниже нуля"),
+              std::string::npos);
+    acceptor.exec(QStringLiteral("select accounts_dep.smena__add_correction(%1, date '2024-04-02', 1, -2, 0)").arg(share));
+    EXPECT_EQ(value(QStringLiteral("select string_agg(concat_ws(':', w_id, kol_vo, ktu, time, cena = (select cena from "
+                                   "accounts_dep.smena where id = %1)), ' ') from accounts_dep.smena where corr_of = %1")
+                        .arg(share)),
+              "102:-2:0.50:0:t");
+    // It is never divided again.
+    EXPECT_NE(master.refusal(QStringLiteral("insert into accounts_dep.person_temp(id_smena, id_person) "
+                                            "select id, 1003 from accounts_dep.smena where corr_of = %1")
+                                 .arg(share))
+                  .find("Корректировку не делят на бригаду"),
+              std::string::npos);
+}
+
 // What a user reads of these refusals: the program's table of refusals (or the server's
 // own Russian words) over the real server's refusal, as the windows show it.
 TEST_F(MonthCloseTest, RefusalsReadInRussian) {
