@@ -622,10 +622,10 @@ begin
     end if;
     perform accounts_dep.h_tabel_lock(orig.w_id, shift, extract(month from day)::integer,
                                       extract(year from day)::integer);
-    insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok,
+    insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok, vvod,
                                     prize, id_doc, id_doc_item, ktu, corr_of)
     values (orig.w_id, orig.i_id, orig.o_id, orig.cena, coalesce(pieces, 0), coalesce(defects, 0), day, shift,
-            orig.color, 0, 'no', orig.prize, orig.id_doc, orig.id_doc_item, orig.ktu, orig.id)
+            orig.color, 0, 'no', current_date, orig.prize, orig.id_doc, orig.id_doc_item, orig.ktu, orig.id)
     returning id into new_id;
     insert into accounts_dep.h_tabel (w_id, smena, month, year)
     values (orig.w_id, shift, extract(month from day), extract(year from day))

@@ -17,8 +17,8 @@ const QString kNeedsNoMaterials = QStringLiteral(
     "select count(*) as cnt from accounts_dep.smena where id = :id and corr_of is not null and kol_vo <= 0");
 const QString kTakeBackAcceptance = QStringLiteral("select accounts_dep.smena__take_back_acceptance(:id, cast(:reason as text))");
 const QString kAddCorrection = QStringLiteral(
-    "select accounts_dep.smena__add_correction(cast(:original as integer), cast(:day as date), cast(:shift as integer), "
-    "cast(:pieces as double precision), cast(:defects as integer)) as id");
+    R"(select accounts_dep.smena__add_correction(cast(:original as integer), cast(:day as date), cast(:shift as integer),
+cast(:pieces as double precision), cast(:defects as integer)) as id)");
 
 } // namespace
 

@@ -17,8 +17,8 @@ namespace form = platform::form;
 namespace {
 
 const QString kColumns = QStringLiteral(
-    "select to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.app_name, h.db_user, h.entry_id, h.what, "
-    "h.details from ");
+    R"(select to_char(h.changed_at, 'DD.MM.YYYY HH24:MI:SS') as changed, h.app_name, h.db_user, h.entry_id, h.what,
+h.details from )");
 const QString kEntryHistory = kColumns + QStringLiteral("accounts_dep.entry_history(cast(:entry as integer)) h");
 const QString kDayHistory = kColumns + QStringLiteral("accounts_dep.day_history(cast(:day as date), cast(:shift as integer)) h");
 

@@ -23,9 +23,9 @@ namespace {
 
 // The last close or reopening of the month.
 const QString kLastChange = QStringLiteral(
-    "select l.action, to_char(l.changed_at, 'DD.MM.YYYY HH24:MI') as changed, coalesce(l.app_name, l.db_user) as who, "
-    "l.reason from accounts_dep.month_close_log l where l.year = cast(:year as integer) and "
-    "l.month = cast(:month as integer) order by l.id desc limit 1");
+    R"(select l.action, to_char(l.changed_at, 'DD.MM.YYYY HH24:MI') as changed, coalesce(l.app_name, l.db_user) as who,
+l.reason from accounts_dep.month_close_log l
+where l.year = cast(:year as integer) and l.month = cast(:month as integer) order by l.id desc limit 1)");
 
 const char *const kMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
@@ -98,9 +98,10 @@ void MonthCloseDialog::showState() {
             kLastChange,
             [&text](platform::Dataset &q) {
                 if (q.isEmpty()) return;
-                text += QStringLiteral(": %1 %2, %3").arg(q.field(QStringLiteral("action")).asString(),
-                                                          q.field(QStringLiteral("changed")).asString(),
-                                                          q.field(QStringLiteral("who")).asString());
+                // The last close or reopening says the state itself: "Месяц закрыт 13.12.2026 07:56, Петрова".
+                text = QStringLiteral("Месяц %1 %2, %3").arg(q.field(QStringLiteral("action")).asString(),
+                                                             q.field(QStringLiteral("changed")).asString(),
+                                                             q.field(QStringLiteral("who")).asString());
                 const QString reason = q.field(QStringLiteral("reason")).asString();
                 if (!reason.isEmpty()) text += QStringLiteral(" («%1»)").arg(reason);
             },

@@ -1,5 +1,6 @@
 // Closing a month for payroll, taking back an acceptance and corrections of a closed
 // month, as every login meets them in plain SQL.
+#include "db_rules_fixture.h"
 #include "db/refusals.h"
 #include "platform/data/connection.h"
 #include "platform/data/refusal.h"
@@ -24,20 +25,9 @@ struct Login {
 const Login kLogins[] = {
     {"sys", "tovlamu"}, {"master", "master1"}, {"econom", "econom1"}, {"ulvemina", "ulvemina1"}};
 
-class MonthCloseTest : public ::testing::Test {
+class MonthCloseTest : public DbRulesFixture {
 protected:
-    void SetUp() override {
-        testsupport::seedCatalog(db);
-        testsupport::seedEnamelBatch(db, 100);
-    }
-    std::string value(const QString &sql) const { return db.adminValue(sql).toStdString(); }
-    // An entry of the day, accepted by the acceptance function, with its material row.
-    qint64 acceptedEntry(Entry e) {
-        const qint64 id = add(db, e);
-        add(db, MaterialRow{.entry = id, .qty = 1});
-        db.admin(QStringLiteral("select accounts_dep.smena__accept_row(%1)").arg(id));
-        return id;
-    }
+    qint64 acceptedEntry(const Entry &e) { return testsupport::addAccepted(db, e); }
     void closeMarch() {
         Session econom(db, QStringLiteral("econom"), QStringLiteral("econom1"));
         econom.exec(QStringLiteral("select accounts_dep.close_month(2024, 3, 'расчёт зарплаты')"));
@@ -50,8 +40,6 @@ protected:
             "accounts_dep.smena_gds_use), (select count(*) from accounts_dep.person_temp), "
             "(select string_agg(w_id || ':' || month || ':' || d5, ',' order by id) from accounts_dep.h_tabel))"));
     }
-
-    testsupport::TestDatabase db;
 };
 
 // The changes a closed month refuses, whoever asks. Each names the entry of 5 March

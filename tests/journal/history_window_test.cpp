@@ -32,12 +32,7 @@ protected:
         j.activate();
         return j;
     }
-    qint64 accepted(Entry e) {
-        const qint64 id = add(e);
-        testsupport::add(db, MaterialRow{.entry = id, .qty = 1});
-        db.admin(QStringLiteral("select accounts_dep.smena__accept_row(%1)").arg(id));
-        return id;
-    }
+    qint64 accepted(const Entry &e) { return testsupport::addAccepted(db, e); }
     void closeMarch() { db.admin(QStringLiteral("select accounts_dep.close_month(2024, 3, 'расчёт')")); }
     QString lastMessage() const { return messages.boxes().empty() ? QString() : messages.boxes().back().text; }
     static QString enabledButtons(const journal::JournalWindow &j) {

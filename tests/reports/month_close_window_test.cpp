@@ -30,12 +30,7 @@ protected:
         j.activate();
         return j;
     }
-    qint64 accepted(Entry e) {
-        const qint64 id = testsupport::add(db, e);
-        testsupport::add(db, MaterialRow{.entry = id, .qty = 1});
-        db.admin(QStringLiteral("select accounts_dep.smena__accept_row(%1)").arg(id));
-        return id;
-    }
+    qint64 accepted(const Entry &e) { return testsupport::addAccepted(db, e); }
     // Opens the reports window from the journal's menu; inside runs while it is shown.
     void withReports(journal::JournalWindow &j, const std::function<void(reports::ReportsWindow &)> &inside) {
         openFromMenu(j.summaryReportsAction, j.reportsWindow, inside);
@@ -85,7 +80,7 @@ TEST_F(MonthCloseWindowTest, EconomistClosesAndReopensAMonth) {
 
         onMonthDialog(w.reopenMonthButton, w.monthCloseDialog, [&](reports::MonthCloseDialog &d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Открыть месяц"));
-            EXPECT_TRUE(d.stateLabel->text().startsWith(QStringLiteral("Сейчас месяц закрыт: закрыт ")))
+            EXPECT_TRUE(d.stateLabel->text().startsWith(QStringLiteral("Месяц закрыт ")))
                 << d.stateLabel->text().toStdString();
             EXPECT_TRUE(d.stateLabel->text().endsWith(QStringLiteral("econom («расчёт зарплаты»).")))
                 << d.stateLabel->text().toStdString();

@@ -82,6 +82,12 @@ qint64 addAsAdmin(const TestDatabase &db, const Row &r) {
 qint64 add(const TestDatabase &db, const Entry &e) { return addAsAdmin(db, e); }
 qint64 add(const TestDatabase &db, const MaterialRow &m) { return addAsAdmin(db, m); }
 qint64 add(const TestDatabase &db, const TimesheetRow &t) { return addAsAdmin(db, t); }
+qint64 addAccepted(const TestDatabase &db, const Entry &e) {
+    const qint64 id = add(db, e);
+    add(db, MaterialRow{.entry = id, .qty = 1});
+    db.admin(QStringLiteral("select accounts_dep.smena__accept_row(%1)").arg(id));
+    return id;
+}
 qint64 add(platform::Connection &c, const Entry &e) { return returnedId(c, insertStatement(e)); }
 qint64 add(Session &s, const Entry &e) { return add(s.c, e); }
 qint64 add(platform::Connection &c, const MaterialRow &m) { return returnedId(c, insertStatement(m)); }

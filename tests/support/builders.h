@@ -68,6 +68,9 @@ QString insertStatement(const MaterialRow &m);
 QString insertStatement(const TimesheetRow &t);
 
 qint64 add(const TestDatabase &db, const Entry &e);
+// An entry with one material row of the enamel batch (seedEnamelBatch), accepted by the
+// acceptance function; its key.
+qint64 addAccepted(const TestDatabase &db, const Entry &e);
 qint64 add(const TestDatabase &db, const MaterialRow &m);
 qint64 add(const TestDatabase &db, const TimesheetRow &t);
 // The same rows written by a login (its rights and the database's rules apply).
