@@ -17,6 +17,11 @@ const QString kProductsName = QStringLiteral("Отчет по продукции
 // от 05.11.2026" (the product and stage stay beside it); it counts in the period of its
 // own date, with its signed pieces and money.
 const QString kOperationOrCorrection = u'(' + db::kOperationCaptionExpr + u')';
+// Money is summed as numeric: a sum of doubles depends on the order the server adds the
+// rows in, which a grouping may change; the numeric sum of the same amounts does not.
+// What such a line is grouped and ordered by (%2): the operation and the original a
+// correction names, so that the other lines are summed as they always were.
+const QString kOperationGroup = QStringLiteral("vid_oper.vid, smena.corr_of");
 
 std::vector<ReportRow> buildRegistry() {
     std::vector<ReportRow> rows;
@@ -24,12 +29,12 @@ std::vector<ReportRow> buildRegistry() {
     rows.push_back({Report::Workers, QStringLiteral("Отчет по рабочим"), QStringLiteral("Button4"),
                     QStringLiteral("t_Report"),
                     QStringLiteral(R"(select person.s_caption fio, smena.w_id, sum(smena.kol_vo-smena.brak) as kolvo,
-sum((kol_vo-brak)*smena.cena) as summa,%1 as vid,
+sum(((kol_vo-brak)*smena.cena)::numeric) as summa,%1 as vid,
 izdel.nom, oper.naimen, color from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,
 accounts_dep.oper where w_id=s_code::integer and izdel.id=smena.i_id and vid_oper.id=oper.vid
 and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1
-group by fio, smena.w_id, izdel.nom, oper.naimen, %1, color order by fio, smena.w_id, izdel.nom)")
-                        .arg(kOperationOrCorrection),
+group by fio, smena.w_id, izdel.nom, oper.naimen, %2, color order by fio, smena.w_id, izdel.nom)")
+                        .arg(kOperationOrCorrection, kOperationGroup),
                     workersReport,
                     {}});
     rows.push_back({Report::Products, kProductsName, QStringLiteral("Button2"), QStringLiteral("t_Report"),
@@ -37,45 +42,45 @@ group by fio, smena.w_id, izdel.nom, oper.naimen, %1, color order by fio, smena.
 izdel.nom, oper.naimen, color,  round((izdel.massa*sum(smena.kol_vo-smena.brak))::numeric,2) as mass
 from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.oper where izdel.id=smena.i_id and vid_oper.id=oper.vid
 and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1
-group by izdel.nom,color, oper.naimen, %1, izdel.massa order by izdel.nom)")
-                        .arg(kOperationOrCorrection),
+group by izdel.nom,color, oper.naimen, %2, izdel.massa order by izdel.nom)")
+                        .arg(kOperationOrCorrection, kOperationGroup),
                     productsReport,
                     {}});
     // Grouped and ordered by the worker code too; the premium at the entry's own price.
     rows.push_back({Report::WorkersDetail, QStringLiteral("Детальный отчет по рабочим"), QStringLiteral("Button1"),
                     QStringLiteral("w_Report"),
                     QStringLiteral(R"(select s_caption fio, smena.w_id, izdel.marka, %1 as vid, oper.naimen, smena.ktu,
-sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*
-smena.cena) as summa, color, sum(prize*(kol_vo-brak)*smena.cena/100) as s_prize
+sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk, sum(((kol_vo-brak)*
+smena.cena)::numeric) as summa, color, sum((prize*(kol_vo-brak)*smena.cena/100)::numeric) as s_prize
 from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper where
 smena.o_id=oper.id and smena.w_id=s_code::integer and smena.i_id=izdel.id
 and smena.o_id=oper.id and w_id=s_code::integer and oper.vid=vid_oper.id
 and smena.data<:data2 and smena.data>=:data1 group by fio, smena.w_id, marka,
-%1, oper.naimen, color, smena.ktu order by fio, smena.w_id, marka, %1, oper.naimen, color, smena.ktu)")
-                        .arg(kOperationOrCorrection),
+%2, oper.naimen, color, smena.ktu order by fio, smena.w_id, marka, %2, oper.naimen, color, smena.ktu)")
+                        .arg(kOperationOrCorrection, kOperationGroup),
                     workersDetailReport,
                     {}});
     rows.push_back({Report::ProductsDetail, QStringLiteral("Детальный отчет по продукции"), QStringLiteral("Button3"),
                     QStringLiteral("i_Report"),
                     QStringLiteral(R"(select izdel.marka, %1 vid, oper.naimen, izdel.nom,
 sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk,
-sum((kol_vo-brak)*smena.cena) as summa, color, round((izdel.massa*sum(smena.kol_vo))::numeric,2) as mass
+sum(((kol_vo-brak)*smena.cena)::numeric) as summa, color, round((izdel.massa*sum(smena.kol_vo))::numeric,2) as mass
 from accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper where smena.o_id=oper.id and smena.i_id=izdel.id
 and smena.o_id=oper.id and oper.vid=vid_oper.id and smena.data<:data2 and
-smena.data>=:data1 group by izdel.nom, marka, %1, oper.naimen, color,massa
-order by izdel.nom,marka, %1, oper.naimen)")
-                        .arg(kOperationOrCorrection),
+smena.data>=:data1 group by izdel.nom, marka, %2, oper.naimen, color,massa
+order by izdel.nom,marka, %2, oper.naimen)")
+                        .arg(kOperationOrCorrection, kOperationGroup),
                     productsDetailReport,
                     {}});
     rows.push_back({Report::RequisitionsDetail, QStringLiteral("Детальный отчет по заявкам"), QStringLiteral("Button7"),
                     QStringLiteral("i_Report"),
                     QStringLiteral(R"(select izdel.marka, %1 vid, oper.naimen, izdel.nom, sum(smena.kol_vo) as kolvo, sum(smena.brak) as brk,
-sum((kol_vo-brak)*smena.cena) as summa, color, round((izdel.massa*sum(smena.kol_vo))::numeric,2) as mass, doc_in.s_number
+sum(((kol_vo-brak)*smena.cena)::numeric) as summa, color, round((izdel.massa*sum(smena.kol_vo))::numeric,2) as mass, doc_in.s_number
 from accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper, mnf_doc.doc doc_in where smena.o_id=oper.id and smena.i_id=izdel.id
 and smena.o_id=oper.id and oper.vid=vid_oper.id and smena.data<:data2 and
-smena.data>=:data1 and doc_in.id = smena.id_doc group by  s_number, izdel.nom, marka, %1, oper.naimen, color,massa
-order by s_number, izdel.nom,marka, %1, oper.naimen)")
-                        .arg(kOperationOrCorrection),
+smena.data>=:data1 and doc_in.id = smena.id_doc group by  s_number, izdel.nom, marka, %2, oper.naimen, color,massa
+order by s_number, izdel.nom,marka, %2, oper.naimen)")
+                        .arg(kOperationOrCorrection, kOperationGroup),
                     requisitionsDetailReport,
                     {}});
     rows.push_back({Report::ProductionExport, kProductsName, QString(), QStringLiteral("XLS_Rep"),

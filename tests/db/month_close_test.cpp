@@ -58,7 +58,7 @@ const ClosedChange kClosedChanges[] = {
     {"entry deleted", "delete from accounts_dep.smena where id = $CLOSED", false},
     {"material added", "insert into accounts_dep.smena_gds_use(id_smena, id_gds_use, f_qty_use) "
                        "values ($CLOSED, 50001, 1)", false},
-    {"brigade row added", "insert into accounts_dep.person_temp(id_smena, id_person) values ($CLOSED, 1002)", true},
+    {"brigade row added", "insert into accounts_dep.person_temp(id_smena, id_person) values ($CLOSED, 1002)", false},
     {"timesheet row written", "insert into accounts_dep.h_tabel(w_id, smena, month, year, d5) values (102, 1, 3, 2024, 8)",
      true},
     {"timesheet day changed", "update accounts_dep.h_tabel set d5 = 1 where month = 3", true},
