@@ -6,8 +6,6 @@
 
 #include "platform/widgets/data_grid.h"
 
-#include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -124,31 +122,8 @@ protected:
             app::dm().ADO_DB.setSessionSetting(QStringLiteral("lock_timeout"), platform::Connection::kLockTimeout);
             return;
         }
-        // The cut comes from a plain process once the division waits for the lock (the
-        // program's connection belongs to this thread, which waits inside the division).
-        const std::string admin = QStringLiteral("%1 -d %2 -q >/dev/null")
-                                      .arg(testsupport::sourcePath(QStringLiteral("scripts/pg-admin")), db.name())
-                                      .toStdString();
-        const std::string cutOff = QStringLiteral(R"SQL(
-do $$
-begin
-    for i in 1 .. 400 loop
-        perform pg_stat_clear_snapshot();
-        exit when exists (select from pg_stat_activity where pid = %1 and wait_event_type = 'Lock');
-        perform pg_sleep(0.05);
-    end loop;
-    perform pg_terminate_backend(%1, 5000);
-end
-$$;
-)SQL").arg(backendOfTheProgram()).toStdString();
-        std::thread cut([&] {
-            FILE *psql = popen(admin.c_str(), "w");
-            ASSERT_NE(psql, nullptr);
-            fputs(cutOff.c_str(), psql);
-            EXPECT_EQ(pclose(psql), 0);
-        });
-        press("Button9");
-        cut.join();
+        // The division waits for the lock, and the program's connection is cut meanwhile.
+        testsupport::cutOnceItWaitsForALock(db, backendOfTheProgram(), [&] { press("Button9"); });
     }
     static QString backendOfTheProgram() {
         platform::Dataset q(app::dm().ADO_DB);

@@ -7,8 +7,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -85,31 +83,8 @@ TEST_F(ReconnectTest, ADeletionCutOffHalfWayLeavesNothingAndTheNextRefreshWorks)
     testsupport::Session other(db, QStringLiteral("master"), QStringLiteral("master1"));
     platform::Transaction busy(other.c);
     other.exec(QStringLiteral("select accounts_dep.h_tabel_lock(101, 1, 3, 2024)"));
-    // The cut comes from a plain process (the program's connections belong to this
-    // thread, which is waiting inside the deletion), once the deletion waits for the lock.
-    const std::string admin = QStringLiteral("%1 -d %2 -q >/dev/null")
-                                  .arg(testsupport::sourcePath(QStringLiteral("scripts/pg-admin")), db.name())
-                                  .toStdString();
-    const std::string cutOff = QStringLiteral(R"SQL(
-do $$
-begin
-    for i in 1 .. 400 loop
-        perform pg_stat_clear_snapshot();
-        exit when exists (select from pg_stat_activity where pid = %1 and wait_event_type = 'Lock');
-        perform pg_sleep(0.05);
-    end loop;
-    perform pg_terminate_backend(%1, 5000);
-end
-$$;
-)SQL").arg(pid).toStdString();
-    std::thread cut([&] {
-        FILE *psql = popen(admin.c_str(), "w");
-        ASSERT_NE(psql, nullptr);
-        fputs(cutOff.c_str(), psql);
-        EXPECT_EQ(pclose(psql), 0);
-    });
-    press(j, "Button3"); // "Удалить", answered Yes
-    cut.join();
+    // The deletion waits for the lock, and its connection is cut meanwhile.
+    testsupport::cutOnceItWaitsForALock(db, pid, [&] { press(j, "Button3"); }); // "Удалить", answered Yes
     busy.commit();
 
     ASSERT_EQ(messages.boxes().size(), 2u) << messages.summary().toStdString();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 #ifndef KOLVAN_SOURCE_DIR
 #error KOLVAN_SOURCE_DIR must name the source tree
 #endif
@@ -39,6 +42,31 @@ QString runScript(const QString &script, const QStringList &args, const QByteArr
 } // namespace
 
 QString sourcePath(const QString &relative) { return QStringLiteral(KOLVAN_SOURCE_DIR "/") + relative; }
+
+void cutOnceItWaitsForALock(const TestDatabase &db, const QString &backendPid, const std::function<void()> &act) {
+    const std::string admin =
+        QStringLiteral("%1 -d %2 -q >/dev/null").arg(sourcePath(QStringLiteral("scripts/pg-admin")), db.name()).toStdString();
+    const std::string cutOff = QStringLiteral(R"SQL(
+do $$
+begin
+    for i in 1 .. 400 loop
+        perform pg_stat_clear_snapshot();
+        exit when exists (select from pg_stat_activity where pid = %1 and wait_event_type = 'Lock');
+        perform pg_sleep(0.05);
+    end loop;
+    perform pg_terminate_backend(%1, 5000);
+end
+$$;
+)SQL").arg(backendPid).toStdString();
+    std::thread cut([&] {
+        FILE *psql = popen(admin.c_str(), "w");
+        ASSERT_NE(psql, nullptr);
+        fputs(cutOff.c_str(), psql);
+        EXPECT_EQ(pclose(psql), 0);
+    });
+    act();
+    cut.join();
+}
 
 TestDatabase::TestDatabase(Kind kind) {
     name_ = QStringLiteral("kt_%1_%2")

@@ -3,6 +3,7 @@
 #include "db/connection_text.h"
 #include "platform/data/connection.h"
 
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -47,6 +48,11 @@ struct Session {
 
 // The path of a file of the source tree.
 QString sourcePath(const QString &relative);
+
+// Runs `act` and, meanwhile, cuts the server process `backendPid` off as soon as it waits
+// for a lock. The cut comes from a plain process, since the program's connections belong
+// to the calling thread, which waits inside `act`.
+void cutOnceItWaitsForALock(const TestDatabase &db, const QString &backendPid, const std::function<void()> &act);
 
 // Persons, products, operation types, operations with norms and a requisition, enough
 // for the journal to list entries. Worker codes 101..105; product 1 ("КР-100"),
