@@ -256,5 +256,5 @@ TEST_F(SpreadsheetTest, WritesThatCannotBeDoneAreReportedByCellAndTheRestGoesOn)
     // The empty write set neither format nor font; the last cell of the sheet holds its text.
     EXPECT_EQ(x.workbook()->findCell(1, 1, 2), nullptr);
     ASSERT_NE(x.workbook()->findCell(1, 1048576, 16384), nullptr);
-    EXPECT_EQ(x.workbook()->findCell(1, 1048576, 16384)->text, QStringLiteral("край"));
+    EXPECT_EQ(x.workbook()->text(1, 1048576, 16384), QStringLiteral("край"));
 }

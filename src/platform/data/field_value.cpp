@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -45,12 +47,32 @@ bool isFloatType(const QVariant &v) {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
+// Whether v may lie halfway between two numbers of 15 significant digits: its 16th digit
+// is a 5 that ends it. The C library rounds such a tie to even, the locale away from zero.
+bool halfway15(double v) {
+    char digits[40];
+    const auto written = std::to_chars(digits, digits + sizeof digits, std::abs(v), std::chars_format::scientific, 15);
+    if (written.ec != std::errc()) return true;
+    // "d.ddddddddddddddde+XX": the 16th significant digit stands before the exponent.
+    const char *e = static_cast<const char *>(std::memchr(digits, 'e', size_t(written.ptr - digits)));
+    return !e || e[-1] == '5';
+}
+
 } // namespace
 
 QString formatNumber(double v) {
     if (v == 0) return QStringLiteral("0");
-    QString s = ru().toString(v, 'g', 15);
-    return s;
+    // The locale's general form is slow to ask for. Whole numbers below 10^15, most of what
+    // is formatted (pieces, hours, codes), are their digits; other numbers without an
+    // exponent differ from the C locale's form only in the comma. Exponents ask the locale.
+    if (std::abs(v) < 1e15 && v == std::trunc(v)) return QString::number(qint64(v));
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 15);
+    if (written.ec == std::errc() && !std::memchr(digits, 'e', size_t(written.ptr - digits)) && !halfway15(v)) {
+        QString s = QString::fromLatin1(digits, written.ptr - digits);
+        return s.replace(u'.', u',');
+    }
+    return ru().toString(v, 'g', 15);
 }
 
 QString formatDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }

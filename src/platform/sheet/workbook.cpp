@@ -1,38 +1,12 @@
 #include "platform/sheet/workbook.h"
 
-#include <xlsxwriter.h>
-
-#include <QByteArray>
-#include <QFile>
-
-#include <cerrno>
-#include <clocale>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
-#include <string>
 
 namespace platform {
 
 namespace {
-
-// libxlsxwriter prints numbers and column widths with "%G", which follows LC_NUMERIC: under
-// a Russian numeric locale it would write "8,43" where the file format needs "8.43", and
-// the file would not open. The numeric locale is "C" for the life of this guard.
-class CNumericLocale {
-public:
-    CNumericLocale() {
-        if (const char *now = std::setlocale(LC_NUMERIC, nullptr)) saved_ = now;
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~CNumericLocale() {
-        if (!saved_.empty()) std::setlocale(LC_NUMERIC, saved_.c_str());
-    }
-    CNumericLocale(const CNumericLocale &) = delete;
-    CNumericLocale &operator=(const CNumericLocale &) = delete;
-
-private:
-    std::string saved_;
-};
 
 // Advance of a character in pixels in Calibri 11 at 96 dpi (the default font of a new
 // workbook, whose digits are 7 pixels wide), by character class.
@@ -54,6 +28,18 @@ double charPixels(QChar c) {
     return 7;
 }
 
+// charPixels for the characters met in names and numbers (Latin and Cyrillic), looked up
+// instead of classified on every measure.
+constexpr char16_t kTabulated = 0x0500;
+const std::array<float, kTabulated> &pixelTable() {
+    static const std::array<float, kTabulated> table = [] {
+        std::array<float, kTabulated> t{};
+        for (char16_t u = 0; u < kTabulated; ++u) t[u] = float(charPixels(QChar(u)));
+        return t;
+    }();
+    return table;
+}
+
 constexpr double kDigitPixels = 7;
 // The file adds the cell's padding (5 pixels) to a width itself; a pixel more keeps the
 // last letter off the grid line.
@@ -62,29 +48,59 @@ constexpr double kBoldFactor = 1.08;
 
 QString sheetName(int index) { return QStringLiteral("Лист%1").arg(index); }
 
+bool columnBefore(const std::pair<int, SheetCell> &cell, int column) { return cell.first < column; }
+
 } // namespace
 
 Workbook::Workbook(int sheets) {
-    for (int i = 1; i <= std::max(sheets, 1); ++i) sheets_.push_back(Sheet{sheetName(i), {}, {}});
+    for (int i = 1; i <= std::max(sheets, 1); ++i) sheets_.push_back(Sheet{sheetName(i), {}, {}, {}});
 }
 
-SheetCell &Workbook::cell(int sheet, int row, int column) { return sheets_[size_t(sheet - 1)].rows[row][column]; }
+SheetCell &Workbook::cell(int sheet, int row, int column) {
+    auto &rows = sheets_[size_t(sheet - 1)].rows;
+    // Rows come in order: the last row, or a new one after it, is found without a search.
+    auto r = rows.empty() || rows.rbegin()->first < row ? rows.emplace_hint(rows.end(), row, Row{})
+             : rows.rbegin()->first == row           ? std::prev(rows.end())
+                                                      : rows.try_emplace(row).first;
+    Row &cells = r->second;
+    if (cells.empty() || cells.back().first < column) return cells.emplace_back(column, SheetCell{}).second;
+    if (cells.back().first == column) return cells.back().second;
+    auto c = std::lower_bound(cells.begin(), cells.end(), column, columnBefore);
+    if (c->first != column) c = cells.emplace(c, column, SheetCell{});
+    return c->second;
+}
 
 const SheetCell *Workbook::findCell(int sheet, int row, int column) const {
     if (!hasSheet(sheet)) return nullptr;
     const Sheet &s = sheets_[size_t(sheet - 1)];
     auto r = s.rows.find(row);
     if (r == s.rows.end()) return nullptr;
-    auto c = r->second.find(column);
-    return c == r->second.end() ? nullptr : &c->second;
+    auto c = std::lower_bound(r->second.begin(), r->second.end(), column, columnBefore);
+    return c == r->second.end() || c->first != column ? nullptr : &c->second;
 }
 
-void Workbook::setText(int sheet, int row, int column, const QString &text) {
+QString Workbook::text(int sheet, int row, int column) const {
+    const SheetCell *c = findCell(sheet, row, column);
+    return c ? textOf(sheet, *c).toString() : QString();
+}
+
+void Workbook::setText(int sheet, int row, int column, QStringView text) {
+    text = text.left(kMaxTextLength);
+    Sheet &s = sheets_[size_t(sheet - 1)];
+    const char16_t *at = reinterpret_cast<const char16_t *>(text.utf16());
+    if (!s.texts.empty() && at >= s.texts.data() && at < s.texts.data() + s.texts.size()) {
+        // A text of this sheet: copied first, since adding to the texts may move them.
+        setText(sheet, row, column, QStringView(text.toString()));
+        return;
+    }
     SheetCell &c = cell(sheet, row, column);
-    const double before = c.text.isEmpty() ? 0 : fittedWidth(c.text, c.bold);
-    c.text = text;
+    const double before = c.textLength == 0 ? 0 : fittedWidth(textOf(sheet, c), c.bold);
+    // A text written over another is kept after the others; the one it replaces stays unused.
+    c.textAt = s.texts.size();
+    c.textLength = uint32_t(text.size());
+    s.texts.insert(s.texts.end(), text.utf16(), text.utf16() + text.size());
     const double after = text.isEmpty() ? 0 : fittedWidth(text, c.bold);
-    Column &col = sheets_[size_t(sheet - 1)].columns[column];
+    Column &col = s.column(column);
     if (after >= col.widest) col.widest = after;
     else if (before >= col.widest) col.widestStale = true;
 }
@@ -93,27 +109,29 @@ void Workbook::setBold(int sheet, int row, int column, bool bold) {
     SheetCell &c = cell(sheet, row, column);
     if (c.bold == bold) return;
     c.bold = bold;
-    if (c.text.isEmpty()) return;
+    if (c.textLength == 0) return;
     // Bold text is wider: the column's widest text may change either way.
-    Column &col = sheets_[size_t(sheet - 1)].columns[column];
-    const double now = fittedWidth(c.text, bold);
+    Column &col = sheets_[size_t(sheet - 1)].column(column);
+    const double now = fittedWidth(textOf(sheet, c), bold);
     if (now >= col.widest) col.widest = now;
-    else if (!bold && fittedWidth(c.text, true) >= col.widest) col.widestStale = true;
+    else if (!bold && fittedWidth(textOf(sheet, c), true) >= col.widest) col.widestStale = true;
 }
 
 double Workbook::widestIn(const Sheet &s, int column) const {
     double widest = 0;
     for (const auto &[row, cells] : s.rows) {
-        auto c = cells.find(column);
-        if (c != cells.end() && !c->second.text.isEmpty())
-            widest = std::max(widest, fittedWidth(c->second.text, c->second.bold));
+        auto c = std::lower_bound(cells.begin(), cells.end(), column, columnBefore);
+        if (c != cells.end() && c->first == column && c->second.textLength > 0)
+            widest = std::max(widest, fittedWidth(QStringView(s.texts.data() + c->second.textAt,
+                                                              qsizetype(c->second.textLength)),
+                                                  c->second.bold));
     }
     return widest;
 }
 
 void Workbook::fitColumn(int sheet, int column) {
     Sheet &s = sheets_[size_t(sheet - 1)];
-    Column &col = s.columns[column];
+    Column &col = s.column(column);
     if (col.widestStale) {
         col.widest = widestIn(s, column);
         col.widestStale = false;
@@ -125,8 +143,9 @@ void Workbook::fitColumn(int sheet, int column) {
 double Workbook::columnWidth(int sheet, int column) const {
     if (!hasSheet(sheet)) return kDefaultColumnWidth;
     const Sheet &s = sheets_[size_t(sheet - 1)];
-    auto c = s.columns.find(column);
-    return c == s.columns.end() || c->second.fitted <= 0 ? kDefaultColumnWidth : c->second.fitted;
+    if (column < 1 || size_t(column) >= s.columns.size() || s.columns[size_t(column)].fitted <= 0)
+        return kDefaultColumnWidth;
+    return s.columns[size_t(column)].fitted;
 }
 
 int Workbook::usedRows(int sheet) const {
@@ -137,7 +156,7 @@ int Workbook::usedRows(int sheet) const {
     return n;
 }
 
-bool Workbook::numberText(const QString &text, double *value) {
+bool Workbook::numberText(QStringView text, double *value) {
     const int n = int(text.size());
     int i = 0;
     if (i < n && text[i] == u'-') ++i;
@@ -166,91 +185,30 @@ bool Workbook::numberText(const QString &text, double *value) {
     }
     if (i != n || intDigits + fracDigits > 15) return false;
     if (value) {
-        QString c = text;
+        QString c = text.toString();
         c.replace(u',', u'.');
         *value = c.toDouble();
     }
     return true;
 }
 
-double Workbook::fittedWidth(const QString &text, bool bold) {
+double Workbook::fittedWidth(QStringView text, bool bold) {
+    const std::array<float, kTabulated> &table = pixelTable();
     double px = 0;
     double widestLine = 0;
     for (QChar c : text) {
-        if (c == u'\n') {
+        const char16_t u = c.unicode();
+        if (u == u'\n') {
             widestLine = std::max(widestLine, px);
             px = 0;
             continue;
         }
-        px += charPixels(c);
+        px += u < kTabulated ? table[u] : charPixels(c);
     }
     px = std::max(widestLine, px);
     if (bold) px *= kBoldFactor;
     // Column width is counted in digit widths.
     return std::ceil((px + kMarginPixels) / kDigitPixels * 100.0) / 100.0;
-}
-
-QString Workbook::save(const QString &path) const {
-    CNumericLocale cLocale;
-    const QByteArray file = QFile::encodeName(path);
-    errno = 0;
-    lxw_workbook *wb = workbook_new(file.constData());
-    if (!wb) return QStringLiteral("не удалось создать книгу: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-
-    lxw_format *formats[4] = {nullptr, nullptr, nullptr, nullptr}; // [textFormat*2 + bold]
-    for (int f = 1; f < 4; ++f) {
-        formats[f] = workbook_add_format(wb);
-        if (f & 2) format_set_num_format(formats[f], "@");
-        if (f & 1) format_set_bold(formats[f]);
-    }
-
-    lxw_error firstError = LXW_NO_ERROR;
-    QString where;
-    auto note = [&](lxw_error e, int row, int column) {
-        if (e != LXW_NO_ERROR && firstError == LXW_NO_ERROR) {
-            firstError = e;
-            where = row > 0 ? QStringLiteral(" (строка %1, столбец %2)").arg(row).arg(column) : QString();
-        }
-    };
-
-    for (const Sheet &s : sheets_) {
-        const QByteArray name = s.name.toUtf8();
-        lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
-        if (!ws) {
-            note(LXW_ERROR_MEMORY_MALLOC_FAILED, 0, 0);
-            break;
-        }
-        for (const auto &[column, col] : s.columns) {
-            if (col.fitted > 0)
-                note(worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), col.fitted, nullptr), 0, 0);
-        }
-        for (const auto &[row, cells] : s.rows) {
-            for (const auto &[column, c] : cells) {
-                lxw_format *fmt = formats[(c.textFormat ? 2 : 0) + (c.bold ? 1 : 0)];
-                const auto r = lxw_row_t(row - 1);
-                const auto k = lxw_col_t(column - 1);
-                double number = 0;
-                if (c.text.isEmpty()) {
-                    if (fmt) note(worksheet_write_blank(ws, r, k, fmt), row, column);
-                } else if (!c.textFormat && numberText(c.text, &number)) {
-                    note(worksheet_write_number(ws, r, k, number, fmt), row, column);
-                } else {
-                    const QByteArray utf8 = c.text.toUtf8();
-                    note(worksheet_write_string(ws, r, k, utf8.constData(), fmt), row, column);
-                }
-            }
-        }
-    }
-
-    errno = 0;
-    const lxw_error closed = workbook_close(wb); // frees the workbook whatever it returns
-    if (firstError == LXW_NO_ERROR && closed != LXW_NO_ERROR) {
-        firstError = closed;
-        if (closed == LXW_ERROR_CREATING_XLSX_FILE && errno != 0)
-            where = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (firstError == LXW_NO_ERROR) return {};
-    return QString::fromUtf8(lxw_strerror(firstError)) + where;
 }
 
 } // namespace platform

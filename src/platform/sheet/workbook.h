@@ -1,16 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
-// One cell of a sheet as the spreadsheet operations leave it: the text written into it,
-// whether it was set to text format ("@": the text stays text) and whether it is bold.
+// One cell of a sheet as the spreadsheet operations leave it: where the text written into
+// it is kept (Workbook::textOf), whether it was set to text format ("@": the text stays
+// text) and whether it is bold. The texts of a sheet are kept one after another in one
+// block, so that a sheet of a hundred thousand cells is not a hundred thousand allocations.
 struct SheetCell {
-    QString text;
+    size_t textAt = 0;
+    uint32_t textLength = 0;
     bool textFormat = false;
     bool bold = false;
 };
@@ -41,9 +48,16 @@ public:
     SheetCell &cell(int sheet, int row, int column);
     // The cell if anything was written into it or set on it, else nullptr.
     const SheetCell *findCell(int sheet, int row, int column) const;
+    // The text of a cell of the sheet; empty when none was written.
+    QStringView textOf(int sheet, const SheetCell &c) const {
+        return QStringView(sheets_[size_t(sheet - 1)].texts.data() + c.textAt, qsizetype(c.textLength));
+    }
+    // The text at the place; empty when none was written.
+    QString text(int sheet, int row, int column) const;
 
-    // Sets the cell's text; the column's widest text is kept up to date for fitting.
-    void setText(int sheet, int row, int column, const QString &text);
+    // Sets the cell's text (at most kMaxTextLength characters; the rest is cut off); the
+    // column's widest text is kept up to date for fitting.
+    void setText(int sheet, int row, int column, QStringView text);
     void setTextFormat(int sheet, int row, int column) { cell(sheet, row, column).textFormat = true; }
     void setBold(int sheet, int row, int column, bool bold);
 
@@ -64,10 +78,10 @@ public:
     // locale: an optional minus, digits without a leading zero (or a lone 0), an optional
     // comma with digits, an optional exponent as general form writes it ("E-05"); at
     // most 15 digits, so that nothing is rounded away.
-    static bool numberText(const QString &text, double *value = nullptr);
+    static bool numberText(QStringView text, double *value = nullptr);
     // The width in characters of the default font (Calibri 11) that a text needs in a
     // column (the cell's padding, which the file adds to every width, not included).
-    static double fittedWidth(const QString &text, bool bold);
+    static double fittedWidth(QStringView text, bool bold);
 
 private:
     struct Column {
@@ -75,10 +89,18 @@ private:
         bool widestStale = false; // the widest cell was overwritten by a narrower text
         double fitted = 0;      // width set by the last fit, 0 when never fitted
     };
+    // A row's cells by column, in column order. Exports write a row from left to right, so
+    // a new cell is nearly always appended.
+    using Row = std::vector<std::pair<int, SheetCell>>;
     struct Sheet {
         QString name;
-        std::map<int, std::map<int, SheetCell>> rows; // row -> column -> cell
-        std::map<int, Column> columns;
+        std::map<int, Row> rows;
+        std::vector<char16_t> texts; // the cells' texts, one after another
+        std::vector<Column> columns; // by column; [0] unused, grown as columns are written
+        Column &column(int c) {
+            if (size_t(c) >= columns.size()) columns.resize(size_t(c) + 1);
+            return columns[size_t(c)];
+        }
     };
     double widestIn(const Sheet &s, int column) const;
 
