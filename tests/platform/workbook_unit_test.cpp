@@ -161,6 +161,9 @@ TEST_F(WorkbookFile, AFileThatCannotBeWrittenIsReported) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
     EXPECT_FALSE(b.save(path(QStringLiteral("taken.xlsx"))).isEmpty());
     EXPECT_FALSE(b.save(path(QStringLiteral("no/such/folder/book.xlsx"))).isEmpty());
+    // A disk that fills up while the file is written.
+    const QString full = b.save(QStringLiteral("/dev/full"));
+    EXPECT_TRUE(full.startsWith(QStringLiteral("файл нельзя записать"))) << full.toStdString();
 }
 
 // Qt takes the user's locale at start; in Russian the C library prints 8.43 as "8,43".
@@ -189,4 +192,77 @@ TEST_F(WorkbookFile, WrittenUnderTheRussianNumericLocaleTheFileOpens) {
     EXPECT_DOUBLE_EQ(sheets[0].cell(1, 3).value.toDouble(), 0.0001);
     EXPECT_NEAR(sheets[0].width(1), widthInFile(b.columnWidth(1, 1)), 0.01);
     EXPECT_GT(sheets[0].width(1), Workbook::kDefaultColumnWidth);
+}
+
+// Texts the file format must escape or keep as they are, each read back by the independent
+// reader as it was written.
+TEST_F(WorkbookFile, TextsReadBackAsWritten) {
+    const QString longest(Workbook::kMaxTextLength, u'ж');
+    const struct {
+        QString written;
+        QString read; // empty: as written
+    } cases[] = {
+        {QStringLiteral("  пробелы по краям  ")},
+        {QStringLiteral("две\nстроки")},
+        {QStringLiteral("табуляция\tвнутри")},
+        {QStringLiteral("_x0041_ не буква A")},             // looks like an escape of the format
+        {QStringLiteral("смайлик 🙂 и ударе́ние")},
+        {QStringLiteral("<b>&amp;</b> \"кавычки\" 'апостроф'")},
+        {QStringLiteral("управляющий\x01символ"), QStringLiteral("управляющий_x0001_символ")}, // as the reader shows it
+        {longest},
+        {QStringLiteral("1 000")}, // a number only to the eye: stays text
+    };
+    Workbook b;
+    int row = 1;
+    for (const auto &c : cases) b.setText(1, row++, 1, c.written);
+    b.setText(1, row, 1, longest + QStringLiteral("и ещё")); // cut to the longest a cell holds
+    ASSERT_EQ(b.save(path(QStringLiteral("texts.xlsx"))), QString());
+
+    const auto sheets = readXlsx(path(QStringLiteral("texts.xlsx")));
+    ASSERT_EQ(sheets.size(), 1u);
+    row = 1;
+    for (const auto &c : cases) {
+        EXPECT_FALSE(sheets[0].cell(row, 1).number) << row;
+        EXPECT_EQ(sheets[0].text(row, 1), c.read.isEmpty() ? c.written : c.read) << row;
+        ++row;
+    }
+    EXPECT_EQ(sheets[0].text(row, 1), longest);
+}
+
+// A sheet far larger than the pieces the archive deflates at a time, with texts repeated
+// and distinct, numbers, bold and text format throughout; and a second sheet after it.
+TEST_F(WorkbookFile, ALargeWorkbookReadsBackWhole) {
+    Workbook b(2);
+    const int rows = 12000;
+    for (int r = 1; r <= rows; ++r) {
+        b.setText(1, r, 1, QStringLiteral("Рабочий %1").arg(r));
+        b.setText(1, r, 2, r % 3 == 0 ? QStringLiteral("Покраска") : QStringLiteral("Сборка"));
+        b.setText(1, r, 3, QString::number(r));
+        b.setText(1, r, 4, QStringLiteral("%1,25").arg(r % 100));
+        b.setTextFormat(1, r, 5);
+        b.setText(1, r, 5, QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')));
+        if (r % 1000 == 0) b.setBold(1, r, 1, true);
+    }
+    b.fitColumn(1, 1);
+    b.setText(2, 1, 1, QStringLiteral("второй лист"));
+    ASSERT_EQ(b.save(path(QStringLiteral("large.xlsx"))), QString());
+
+    const auto sheets = readXlsx(path(QStringLiteral("large.xlsx")));
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto &s = sheets[0];
+    EXPECT_EQ(s.maxRow, rows);
+    EXPECT_EQ(s.cells.size(), rows * 5);
+    for (int r : {1, 2, 3, 999, 1000, 6001, rows}) {
+        EXPECT_EQ(s.text(r, 1), QStringLiteral("Рабочий %1").arg(r));
+        EXPECT_EQ(s.cell(r, 1).bold, r % 1000 == 0) << r;
+        EXPECT_EQ(s.text(r, 2), r % 3 == 0 ? QStringLiteral("Покраска") : QStringLiteral("Сборка"));
+        EXPECT_TRUE(s.cell(r, 3).number);
+        EXPECT_DOUBLE_EQ(s.cell(r, 3).value.toDouble(), r);
+        EXPECT_DOUBLE_EQ(s.cell(r, 4).value.toDouble(), r % 100 + 0.25);
+        EXPECT_EQ(s.cell(r, 5).format, QStringLiteral("@"));
+        EXPECT_EQ(s.text(r, 5), QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')));
+    }
+    EXPECT_NEAR(s.width(1), widthInFile(b.columnWidth(1, 1)), 0.01);
+    EXPECT_EQ(sheets[1].name, QStringLiteral("Лист2"));
+    EXPECT_EQ(sheets[1].text(1, 1), QStringLiteral("второй лист"));
 }

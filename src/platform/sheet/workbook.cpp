@@ -59,9 +59,13 @@ Workbook::Workbook(int sheets) {
 SheetCell &Workbook::cell(int sheet, int row, int column) {
     auto &rows = sheets_[size_t(sheet - 1)].rows;
     // Rows come in order: the last row, or a new one after it, is found without a search.
+    // A new last row is given room for as many cells as the row before it: exports write
+    // rows alike.
     auto r = rows.empty() || rows.rbegin()->first < row ? rows.emplace_hint(rows.end(), row, Row{})
              : rows.rbegin()->first == row           ? std::prev(rows.end())
                                                       : rows.try_emplace(row).first;
+    if (r->second.empty() && r != rows.begin() && std::next(r) == rows.end())
+        r->second.reserve(std::prev(r)->second.size());
     Row &cells = r->second;
     if (cells.empty() || cells.back().first < column) return cells.emplace_back(column, SheetCell{}).second;
     if (cells.back().first == column) return cells.back().second;

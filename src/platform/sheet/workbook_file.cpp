@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,16 @@ const char kStyles[] =
     "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
     "<dxfs count=\"0\"/><tableStyles count=\"0\"/>"
     "</styleSheet>";
+
+// Room for a row's own markup, and for each of its cells.
+constexpr size_t kRowRoom = 32;
+constexpr size_t kCellRoom = 96;
+
+char *put(char *p, const char *text, size_t size) {
+    std::memcpy(p, text, size);
+    return p + size;
+}
+template <size_t N> char *put(char *p, const char (&text)[N]) { return put(p, text, N - 1); }
 
 void appendNumber(std::string &out, long long v) {
     char digits[24];
@@ -189,40 +200,50 @@ QString Workbook::save(const QString &path) const {
         if (anyWidth) out += "</cols>";
         out += "<sheetData>";
         for (const auto &[row, cells] : s.rows) {
+            // The row is written straight into room made for it: a cell takes at most
+            // kCellRoom bytes (its place, its style, and a number of at most 22 characters
+            // or the number of its text).
+            const size_t used = out.size();
+            out.resize(used + kRowRoom + cells.size() * kCellRoom);
+            char *p = out.data() + used;
+            char rowNumber[16];
+            const size_t rowDigits = size_t(std::to_chars(rowNumber, rowNumber + sizeof rowNumber, row).ptr - rowNumber);
             bool rowOpen = false;
             for (const auto &[column, c] : cells) {
                 const int style = styleOf(c);
                 const QStringView text(s.texts.data() + c.textAt, qsizetype(c.textLength));
                 if (text.isEmpty() && style == 0) continue; // nothing written, nothing set
                 if (!rowOpen) {
-                    out += "<row r=\"";
-                    appendNumber(out, row);
-                    out += "\">";
+                    p = put(p, "<row r=\"");
+                    p = put(p, rowNumber, rowDigits);
+                    p = put(p, "\">");
                     rowOpen = true;
                 }
-                out += "<c r=\"";
-                out += lettersOf(column);
-                appendNumber(out, row);
-                out += '"';
+                p = put(p, "<c r=\"");
+                const std::string &place = lettersOf(column);
+                p = put(p, place.data(), place.size());
+                p = put(p, rowNumber, rowDigits);
+                *p++ = '"';
                 if (style != 0) {
-                    out += " s=\"";
-                    out += char('0' + style);
-                    out += '"';
+                    p = put(p, " s=\"");
+                    *p++ = char('0' + style);
+                    *p++ = '"';
                 }
                 if (text.isEmpty()) {
-                    out += "/>";
+                    p = put(p, "/>");
                 } else if (!c.textFormat && numberText(text)) {
                     // The number as the text has it, with the decimal point the file uses.
-                    out += "><v>";
-                    for (QChar ch : text) out += ch == u',' ? '.' : char(ch.unicode());
-                    out += "</v></c>";
+                    p = put(p, "><v>");
+                    for (QChar ch : text) *p++ = ch == u',' ? '.' : char(ch.unicode());
+                    p = put(p, "</v></c>");
                 } else {
-                    out += " t=\"s\"><v>";
-                    appendNumber(out, strings.indexOf(text));
-                    out += "</v></c>";
+                    p = put(p, " t=\"s\"><v>");
+                    p = std::to_chars(p, p + 16, strings.indexOf(text)).ptr;
+                    p = put(p, "</v></c>");
                 }
             }
-            if (rowOpen) out += "</row>";
+            if (rowOpen) p = put(p, "</row>");
+            out.resize(size_t(p - out.data()));
             if (out.size() > 64 * 1024) {
                 zip.append(out);
                 out.clear();
