@@ -126,9 +126,7 @@ double Workbook::widestIn(const Sheet &s, int column) const {
     for (const auto &[row, cells] : s.rows) {
         auto c = std::lower_bound(cells.begin(), cells.end(), column, columnBefore);
         if (c != cells.end() && c->first == column && c->second.textLength > 0)
-            widest = std::max(widest, fittedWidth(QStringView(s.texts.data() + c->second.textAt,
-                                                              qsizetype(c->second.textLength)),
-                                                  c->second.bold));
+            widest = std::max(widest, fittedWidth(s.textOf(c->second), c->second.bold));
     }
     return widest;
 }

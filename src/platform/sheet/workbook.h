@@ -49,9 +49,7 @@ public:
     // The cell if anything was written into it or set on it, else nullptr.
     const SheetCell *findCell(int sheet, int row, int column) const;
     // The text of a cell of the sheet; empty when none was written.
-    QStringView textOf(int sheet, const SheetCell &c) const {
-        return QStringView(sheets_[size_t(sheet - 1)].texts.data() + c.textAt, qsizetype(c.textLength));
-    }
+    QStringView textOf(int sheet, const SheetCell &c) const { return sheets_[size_t(sheet - 1)].textOf(c); }
     // The text at the place; empty when none was written.
     QString text(int sheet, int row, int column) const;
 
@@ -96,7 +94,10 @@ private:
         QString name;
         std::map<int, Row> rows;
         std::vector<char16_t> texts; // the cells' texts, one after another
-        std::vector<Column> columns; // by column; [0] unused, grown as columns are written
+        std::vector<Column> columns;
+        QStringView textOf(const SheetCell &c) const {
+            return QStringView(texts.data() + c.textAt, qsizetype(c.textLength));
+        } // by column; [0] unused, grown as columns are written
         Column &column(int c) {
             if (size_t(c) >= columns.size()) columns.resize(size_t(c) + 1);
             return columns[size_t(c)];

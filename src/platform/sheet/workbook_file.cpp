@@ -137,10 +137,8 @@ public:
             out += edges ? "<si><t xml:space=\"preserve\">" : "<si><t>";
             appendEscaped(out, t.toUtf8());
             out += "</t></si>";
-            if (out.size() > 64 * 1024) {
-                zip.append(out);
-                out.clear();
-            }
+            zip.append(out);
+            out.clear();
         }
         out += "</sst>";
         zip.append(out);
@@ -211,7 +209,7 @@ QString Workbook::save(const QString &path) const {
             bool rowOpen = false;
             for (const auto &[column, c] : cells) {
                 const int style = styleOf(c);
-                const QStringView text(s.texts.data() + c.textAt, qsizetype(c.textLength));
+                const QStringView text = s.textOf(c);
                 if (text.isEmpty() && style == 0) continue; // nothing written, nothing set
                 if (!rowOpen) {
                     p = put(p, "<row r=\"");
@@ -244,10 +242,8 @@ QString Workbook::save(const QString &path) const {
             }
             if (rowOpen) p = put(p, "</row>");
             out.resize(size_t(p - out.data()));
-            if (out.size() > 64 * 1024) {
-                zip.append(out);
-                out.clear();
-            }
+            zip.append(out);
+            out.clear();
         }
         out += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
                "footer=\"0.3\"/></worksheet>";

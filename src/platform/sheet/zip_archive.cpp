@@ -103,6 +103,8 @@ void ZipArchive::fail(const QString &why) {
     }
 }
 
+void ZipArchive::failWriting() { fail(QStringLiteral("файл нельзя записать (%1)").arg(file_.errorString())); }
+
 bool ZipArchive::failed() const { return deflater_ ? deflater_->failed.load() : !failure_.isEmpty(); }
 
 bool ZipArchive::open() {
@@ -124,7 +126,7 @@ bool ZipArchive::open() {
 void ZipArchive::writeOut(const char *data, size_t size) {
     if (failed() || size == 0) return;
     if (file_.write(data, qint64(size)) != qint64(size))
-        fail(QStringLiteral("файл нельзя записать (%1)").arg(file_.errorString()));
+        failWriting();
 }
 
 void ZipArchive::beginEntry(const char *name) {
@@ -219,11 +221,11 @@ void ZipArchive::endEntry() {
     put32(sizes, uint32_t(e.size));
     const qint64 end = file_.pos();
     if (!file_.seek(qint64(e.offset) + 14)) {
-        fail(QStringLiteral("файл нельзя записать (%1)").arg(file_.errorString()));
+        failWriting();
         return;
     }
     writeOut(sizes.data(), sizes.size());
-    if (!failed() && !file_.seek(end)) fail(QStringLiteral("файл нельзя записать (%1)").arg(file_.errorString()));
+    if (!failed() && !file_.seek(end)) failWriting();
 }
 
 bool ZipArchive::close() {
@@ -265,7 +267,7 @@ bool ZipArchive::close() {
         writeOut(directory.data(), directory.size());
     }
     if (file_.isOpen()) {
-        if (!file_.flush()) fail(QStringLiteral("файл нельзя записать (%1)").arg(file_.errorString()));
+        if (!file_.flush()) failWriting();
         file_.close();
     }
     return !failed();

@@ -58,6 +58,8 @@ private:
     void deflatePiece(const std::string &piece, bool last);
     void writeOut(const char *data, size_t size);
     void fail(const QString &why);
+    // The file refused a write, a seek or a flush.
+    void failWriting();
     bool failed() const;
 
     QFile file_;
