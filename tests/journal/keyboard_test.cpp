@@ -2,8 +2,10 @@
 // an open drop-down closes only the drop-down.
 #include "entry_fixture.h"
 
+#include "platform/widgets/data_grid.h"
 #include "reports/reports_window.h"
 #include "reports/timesheet_window.h"
+#include "timesheet/month_rebuild.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +108,55 @@ INSTANTIATE_TEST_SUITE_P(Windows, DateBoxTabTest,
                          [](const auto &info) {
                              return std::string(info.param.window) + "_" + std::string(info.param.box);
                          });
+
+// Tab and Shift+Tab leave a grid for the window's other controls and keep its current row;
+// the arrows move the row. (The journal's day has two entries, the timesheet one worker.)
+TEST_F(KeyboardTest, TabLeavesAGridAndArrowsMoveWithinIt) {
+    add({.docItem = kLine});
+    add({.docItem = kLine});
+    auto &j = openJournal();
+    struct Seen {
+        QString afterTab, afterBacktab;
+        int rows = 0, rowBefore = -1, rowAfterTabs = -1, rowAfterDown = -1;
+    };
+    auto tabAround = [&](QWidget &window, platform::DataGrid *grid) {
+        Seen s;
+        activate(window);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        s.rows = grid->model()->rowCount();
+        s.rowBefore = grid->currentIndex().row();
+        key(Qt::Key_Tab);
+        s.afterTab = focusName();
+        grid->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        s.afterBacktab = focusName();
+        s.rowAfterTabs = grid->currentIndex().row();
+        grid->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Down);
+        s.rowAfterDown = grid->currentIndex().row();
+        return s;
+    };
+    auto expectLeft = [](const Seen &s, const QString &grid) {
+        SCOPED_TRACE(grid.toStdString());
+        EXPECT_EQ(s.rowBefore, 0) << "the grid shows rows";
+        EXPECT_NE(s.afterTab, grid);
+        EXPECT_NE(s.afterTab, QStringLiteral("(none)"));
+        EXPECT_NE(s.afterBacktab, grid);
+        EXPECT_NE(s.afterBacktab, QStringLiteral("(none)"));
+        EXPECT_EQ(s.rowAfterTabs, s.rowBefore);
+        EXPECT_EQ(s.rowAfterDown, std::min(s.rowBefore + 1, s.rows - 1)); // the last row stays
+    };
+
+    expectLeft(tabAround(j, child<platform::DataGrid>(&j, "DBGrid2")), QStringLiteral("DBGrid2"));
+
+    timesheet::rebuildMonth(j.dm(), kWednesday.month(), kWednesday.year()); // rows for the timesheet's grid
+    auto &t = *app::forms().Form19;
+    Seen timesheet;
+    whileShown(t, [&] { timesheet = tabAround(t, child<platform::DataGrid>(&t, "DBGrid1")); },
+               [&] { j.timesheetAction->trigger(); });
+    expectLeft(timesheet, QStringLiteral("DBGrid1"));
+}
 
 // Tab, "9,5", Tab, "8", Tab, Tab, "1", Enter from "Кол-во": the defects land in "Брак"
 // and the entry keeps its date.
